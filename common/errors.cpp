@@ -1,0 +1,17 @@
+#include "common/errors.h"
+
+#include "common/texts.h"
+
+namespace cvt {
+
+void throwFileError(int code)
+{
+    throw FileError(code, text::fileErrorText(code));
+}
+
+void throwIoError(int err)
+{
+    throw FileError(err, text::ioError(err));
+}
+
+}  // namespace cvt

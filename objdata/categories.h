@@ -1,0 +1,56 @@
+#pragma once
+// The eight detail categories the program edits, and the impact-flash
+// presets: one table each, shared by the commands and the main window.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace cvt {
+
+struct Category {
+    int32_t code;            // category code at +0 of a record
+    const char* label;       // words on the main window
+    const char* fieldName;   // the main window's range field for it
+    const char* settingsKey; // key in the settings file
+};
+
+inline constexpr size_t CategoryCount = 8;
+
+// In the order the ranges are loaded and saved.
+inline constexpr std::array<Category, CategoryCount> Categories{{
+    {3, "Aircraft", "LMDSpinEdit5", "acmax"},
+    {6, "Vehicals", "LMDSpinEdit6", "vehmax"},
+    {7, "Air Defenses", "LMDSpinEdit7", "admax"},
+    {8, "Ground Forces", "LMDSpinEdit8", "gfmax"},
+    {9, "Buildings", "LMDSpinEdit1", "bldmax"},
+    {12, "Explosions", "LMDSpinEdit2", "expmax"},
+    {13, "Smoke", "LMDSpinEdit3", "smkmax"},
+    {18, "Fire", "LMDSpinEdit4", "firemax"},
+}};
+
+// One range per category, in the order of Categories.
+using RangeValues = std::array<int32_t, CategoryCount>;
+
+// Index into Categories of a category code, if the program edits it.
+std::optional<size_t> categoryIndex(int32_t code);
+
+// The record holding the bullet-impact flash effect.
+inline constexpr int32_t FlashCategoryCode = 12;
+inline constexpr int32_t FlashSubCode = 8;
+
+inline constexpr size_t FlashRangeCount = 5;
+
+struct FlashPreset {
+    std::array<int32_t, FlashRangeCount> ranges;  // detail ranges 1 to 5
+    int32_t flashValue;                           // stored under the flash key
+};
+
+inline constexpr FlashPreset FlashNormal{{299, 678, 1780, 5547, 21167}, 0};
+inline constexpr FlashPreset FlashReduced{{5, 8, 11, 15, 20}, 1};
+inline constexpr FlashPreset FlashOther{{5, 10, 15, 20, 25}, 0};
+
+// The preset an option value selects: 0 normal, 1 reduced, anything else other.
+const FlashPreset& flashPresetFor(int32_t optionValue);
+
+}  // namespace cvt

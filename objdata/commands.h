@@ -1,0 +1,25 @@
+#pragma once
+// The two commands that change the object data file. Both are plain
+// functions of their inputs; a failure stops them at once, keeps what was
+// already written and is raised as UserError for the error box.
+
+#include "objdata/categories.h"
+#include "settings/cvtkini.h"
+
+#include <cstdint>
+#include <string>
+
+namespace cvt {
+
+// Writes the preset the option value selects into every impact-flash record
+// and stores its flash value (once, before the first such record's ranges;
+// not at all when the file holds no such record).
+void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, const IniStore& ini);
+
+// Writes each category's range to detail range 1 of every record of that
+// category, then applies the flash option, then stores the eight ranges in
+// the settings file.
+void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
+                const IniStore& ini);
+
+}  // namespace cvt

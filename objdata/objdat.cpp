@@ -1,0 +1,104 @@
+#include "objdata/objdat.h"
+
+#include "common/errors.h"
+#include "common/texts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace cvt {
+
+namespace {
+
+FieldWriteHook& writeHook()
+{
+    static FieldWriteHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setFieldWriteHook(FieldWriteHook hook)
+{
+    writeHook() = std::move(hook);
+}
+
+ObjectDataFile::ObjectDataFile(const std::string& path)
+{
+    if (path.empty())
+        throw UserError(text::NoDataFile);
+    file_ = platform::openExistingShared(path);
+
+    struct stat st {};
+    if (::fstat(file_.get(), &st) != 0)
+        throwIoError(errno);
+    const auto limit = static_cast<uint64_t>(layout::recordBase(layout::MaxRecords));
+    size_ = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit));
+    if (size_ == 0)
+        return;
+    // A shared mapping: stores land in the same pages other processes read
+    // and write, so bytes they change beside ours survive.
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+                     file_.get(), 0);
+    if (p == MAP_FAILED) {
+        if (errno == EACCES)
+            throwFileError(filecode::AccessDenied);
+        platform::throwTransferError(errno);
+    }
+    map_ = static_cast<unsigned char*>(p);
+}
+
+ObjectDataFile::~ObjectDataFile()
+{
+    if (map_)
+        ::munmap(map_, size_);
+}
+
+void ObjectDataFile::failShortRead()
+{
+    throwFileError(filecode::ReadBeyondEnd);
+}
+
+uint16_t ObjectDataFile::recordCount() const
+{
+    if (size_ < static_cast<size_t>(layout::CountOffset) + 2)
+        failShortRead();
+    return static_cast<uint16_t>(map_[layout::CountOffset] | (map_[layout::CountOffset + 1] << 8));
+}
+
+uint32_t ObjectDataFile::completeRecords(uint16_t count) const
+{
+    if (size_ < static_cast<size_t>(layout::HeaderSize))
+        return 0;
+    const auto whole = static_cast<uint32_t>((size_ - layout::HeaderSize) / layout::RecordSize);
+    return std::min<uint32_t>(whole, count);
+}
+
+int32_t ObjectDataFile::readField(int64_t offset) const
+{
+    if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
+        failShortRead();
+    const unsigned char* b = map_ + offset;
+    const uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
+                       | uint32_t(b[3]) << 24;
+    return static_cast<int32_t>(v);
+}
+
+void ObjectDataFile::writeField(int64_t offset, int32_t value)
+{
+    if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
+        failShortRead();  // never lengthen the file
+    const auto v = static_cast<uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16),
+                                    static_cast<unsigned char>(v >> 24)};
+    if (std::memcmp(map_ + offset, bytes, 4) == 0)
+        return;
+    if (writeHook())
+        writeHook()(offset);
+    std::memcpy(map_ + offset, bytes, 4);
+}
+
+}  // namespace cvt

@@ -1,0 +1,68 @@
+#pragma once
+// Our stand-ins for the file functions the program needs: open an existing
+// file for shared reading and writing, test that a file exists, clear a
+// file's attributes, find the program's directory, and replace a small file
+// atomically. Failures of the data file are raised as FileError with the
+// program's own texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace cvt::platform {
+
+// Throws the data file failure for a system error number seen while opening
+// `path`, or during a read or write.
+[[noreturn]] void throwOpenError(int err, const std::string& path);
+[[noreturn]] void throwTransferError(int err);
+
+// An open file descriptor, closed when the object goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    int get() const noexcept { return fd_; }
+    int release() noexcept
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Opens an existing regular file for reading and writing: never creates,
+// never truncates, never blocks on a FIFO or device. Other processes may
+// keep it open too. A file without any write permission bit counts as
+// read-only for every user, root included. Throws FileError.
+FileHandle openExistingShared(const std::string& path);
+
+// True when `path` names a regular file (following symbolic links).
+bool fileExists(const std::string& path);
+
+// Gives the file's owner write permission, leaving every other bit alone.
+// Returns false on failure; callers may ignore it.
+bool clearAttributes(const std::string& path);
+
+// Directory of the running executable, with a trailing "/".
+std::string executableDirectory();
+
+// Replaces the contents of `path` with `data` so that a reader sees either
+// the old file or the new one, never a mix: the data goes to a temporary
+// file beside it, which is flushed to disk and renamed over the old one. An
+// existing file's permission bits are kept. Returns false on any failure,
+// leaving the old file untouched.
+bool replaceFileContents(const std::string& path, const std::string& data);
+
+// Reads a whole file. Returns false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& out);
+
+}  // namespace cvt::platform

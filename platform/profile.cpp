@@ -1,0 +1,255 @@
+#include "platform/profile.h"
+
+#include "platform/fileio.h"
+
+#include <vector>
+
+namespace cvt::platform {
+
+namespace {
+
+struct Line {
+    size_t begin;    // first byte of the line
+    size_t length;   // bytes before the line ending
+    size_t eol;      // bytes of the line ending (0, 1 or 2)
+};
+
+std::vector<Line> splitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        size_t eol = 0;
+        if (end < text.size()) {
+            eol = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        }
+        lines.push_back({pos, end - pos, eol});
+        pos = end + eol;
+    }
+    return lines;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+// What one line of a profile is.
+struct Parsed {
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string_view name;
+    bool hasValue = false;
+    std::string_view value;
+};
+
+Parsed parseLine(std::string_view raw)
+{
+    Parsed p;
+    std::string_view s = trim(raw);
+    if (s.empty() || s.front() == ';')
+        return p;
+    if (s.front() == '[') {
+        auto close = s.rfind(']');
+        if (close != std::string_view::npos) {
+            p.kind = Parsed::Section;
+            p.name = trim(s.substr(1, close - 1));
+            return p;
+        }
+    }
+    p.kind = Parsed::Key;
+    auto eq = s.find('=');
+    if (eq == std::string_view::npos) {
+        p.name = s;
+        return p;
+    }
+    p.name = trim(s.substr(0, eq));
+    p.hasValue = true;
+    p.value = trim(s.substr(eq + 1));
+    return p;
+}
+
+std::string_view unquote(std::string_view v)
+{
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::string_view firstLineEnding(std::string_view text, const std::vector<Line>& lines)
+{
+    for (const Line& l : lines)
+        if (l.eol)
+            return text.substr(l.begin + l.length, l.eol);
+    return "\r\n";
+}
+
+}  // namespace
+
+std::optional<std::string> profileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key)
+{
+    bool inSection = false;
+    bool seenSection = false;
+    for (const Line& l : splitLines(text)) {
+        Parsed p = parseLine(text.substr(l.begin, l.length));
+        if (p.kind == Parsed::Section) {
+            if (inSection)
+                return std::nullopt;  // only the first section of a name counts
+            if (!seenSection && sameName(p.name, section))
+                inSection = seenSection = true;
+        } else if (inSection && p.kind == Parsed::Key && sameName(p.name, key)) {
+            if (!p.hasValue)
+                return std::nullopt;
+            std::string_view v = unquote(p.value);
+            return std::string(v.substr(0, ProfileStringMax));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string profileUpdate(std::string_view text, std::string_view section,
+                          std::string_view key, std::string_view value)
+{
+    const std::vector<Line> lines = splitLines(text);
+    const std::string_view eol = firstLineEnding(text, lines);
+
+    size_t header = lines.size();     // index of the section's header line
+    size_t lastFilled = lines.size(); // last non-blank line of the section
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        std::string_view raw = text.substr(l.begin, l.length);
+        Parsed p = parseLine(raw);
+        if (header == lines.size()) {
+            if (p.kind == Parsed::Section && sameName(p.name, section))
+                header = lastFilled = i;
+            continue;
+        }
+        if (p.kind == Parsed::Section)
+            break;
+        if (p.kind == Parsed::Key && sameName(p.name, key)) {
+            // Replace this line's content; its line ending and every other byte stay.
+            std::string out(text.substr(0, l.begin));
+            out.append(p.name).append("=").append(value);
+            out.append(text.substr(l.begin + l.length));
+            return out;
+        }
+        if (!trim(raw).empty())
+            lastFilled = i;
+    }
+
+    if (header == lines.size()) {
+        std::string out(text);
+        if (!lines.empty() && lines.back().eol == 0)
+            out.append(eol);
+        out.append("[").append(section).append("]").append(eol);
+        out.append(key).append("=").append(value).append(eol);
+        return out;
+    }
+
+    const Line& after = lines[lastFilled];
+    size_t insertAt = after.begin + after.length + after.eol;
+    std::string out(text.substr(0, insertAt));
+    if (after.eol == 0)
+        out.append(eol);
+    out.append(key).append("=").append(value).append(eol);
+    out.append(text.substr(insertAt));
+    return out;
+}
+
+bool parseProfileInteger(std::string_view s, int32_t& out)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    bool hex = false;
+    if (!s.empty() && s.front() == '$') {
+        hex = true;
+        s.remove_prefix(1);
+    } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        hex = true;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
+        return false;
+
+    uint64_t value = 0;
+    const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    for (char c : s) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
+        value = value * (hex ? 16u : 10u) + digit;
+        if (value > limit)
+            return false;
+    }
+    uint32_t bits = static_cast<uint32_t>(value);
+    if (negative)
+        bits = 0u - bits;
+    out = static_cast<int32_t>(bits);
+    return true;
+}
+
+std::string readProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def)
+{
+    std::string text;
+    if (!readWholeFile(file, text))
+        return std::string(def.substr(0, ProfileStringMax));
+    auto found = profileLookup(text, section, key);
+    return found ? *found : std::string(def.substr(0, ProfileStringMax));
+}
+
+bool writeProfileString(const std::string& file, std::string_view section,
+                        std::string_view key, std::string_view value)
+{
+    // A line break or NUL in a value would add lines of its own to the file.
+    for (char c : value)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    std::string text;
+    if (!readWholeFile(file, text)) {
+        if (fileExists(file))
+            return false;  // there but unreadable: never replace it blindly
+        text.clear();
+    }
+    return replaceFileContents(file, profileUpdate(text, section, key, value));
+}
+
+}  // namespace cvt::platform

@@ -1,0 +1,43 @@
+#pragma once
+// Our stand-in for the Windows profile (INI) functions. It reads hand-edited
+// files the way those functions do and writes by changing only the one line
+// it must, so every other byte of the file stays as the user left it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cvt::platform {
+
+// Longest string a read returns, in bytes.
+inline constexpr size_t ProfileStringMax = 2047;
+
+// The value of `key` in the first section named `section`, both matched
+// without regard to case; nullopt when the section or key is missing or the
+// key's line has no "=". Surrounding whitespace and one matching pair of
+// quotes are removed, and the result is cut to ProfileStringMax bytes.
+std::optional<std::string> profileLookup(std::string_view text, std::string_view section,
+                                         std::string_view key);
+
+// `text` with `key` of `section` set to `value`: the key's line replaced in
+// place, or the key added at the end of its section, or the section added at
+// the end of the text. Line endings follow the text's first line ending
+// (CRLF for an empty text).
+std::string profileUpdate(std::string_view text, std::string_view section,
+                          std::string_view key, std::string_view value);
+
+// Reads an integer the way the profile functions do: optional sign, then
+// decimal digits, or up to 8 hexadecimal digits after "0x", "0X" or "$"
+// taken as a 32-bit pattern. False for anything else, trailing characters
+// and decimal numbers outside the signed 32-bit range.
+bool parseProfileInteger(std::string_view text, int32_t& out);
+
+// File-level operations. A missing or unreadable file reads as empty.
+std::string readProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def);
+// False when the file could not be written; the old file is then unchanged.
+bool writeProfileString(const std::string& file, std::string_view section,
+                        std::string_view key, std::string_view value);
+
+}  // namespace cvt::platform

@@ -1,0 +1,40 @@
+#pragma once
+// The settings store: "cvtk.INI" beside the program. Every call opens, uses
+// and closes the file; nothing is cached.
+
+#include <cstdint>
+#include <string>
+
+namespace cvt {
+
+namespace keys {
+inline constexpr const char* Section = "settings";
+inline constexpr const char* StartDir = "startdir";
+inline constexpr const char* Flash = "flash";
+}  // namespace keys
+
+inline constexpr const char* SettingsFileName = "cvtk.INI";
+
+class IniStore {
+public:
+    // The store beside the running executable.
+    IniStore();
+    // A store kept in the given file (used by tests and tools).
+    explicit IniStore(std::string filePath);
+
+    // Full path of the settings file, computed anew for every call.
+    std::string fileName() const;
+
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const;
+    // Both throw UserError "Unable to write to <path>" when the write is refused.
+    void writeString(const std::string& section, const std::string& key,
+                     const std::string& value) const;
+    void writeInteger(const std::string& section, const std::string& key, int32_t value) const;
+
+private:
+    std::string fixedPath_;  // empty: beside the executable
+};
+
+}  // namespace cvt

@@ -1,0 +1,208 @@
+// The settings file reads hand-edited files the way the profile functions do
+// and writes by touching only the line it must.
+
+#include "common/errors.h"
+#include "platform/profile.h"
+#include "settings/cvtkini.h"
+#include "support/testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using cvt::platform::parseProfileInteger;
+using cvt::platform::profileLookup;
+using cvt::platform::profileUpdate;
+
+namespace {
+
+struct LookupCase {
+    const char* name;
+    std::string text;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProfileLookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProfileLookup, ReadsLikeTheProfileFunctions)
+{
+    const LookupCase& c = GetParam();
+    EXPECT_EQ(profileLookup(c.text, "settings", c.key), c.expected);
+}
+
+const std::string longValue(3000, '7');
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEdited, ProfileLookup,
+    testing::Values(
+        LookupCase{"plain", "[settings]\nacmax=12000\n", "acmax", "12000"},
+        LookupCase{"other_case", "[SETTINGS]\r\nAcMax=5\r\n", "acmax", "5"},
+        LookupCase{"spaces_around", "  [ settings ]  \n  acmax  =  42  \n", "acmax", "42"},
+        LookupCase{"crlf", "[settings]\r\nflash=1\r\nacmax=3\r\n", "acmax", "3"},
+        LookupCase{"cr_only", "[settings]\rflash=1\racmax=3\r", "acmax", "3"},
+        LookupCase{"no_final_newline", "[settings]\nacmax=9", "acmax", "9"},
+        LookupCase{"double_quotes", "[settings]\nstartdir=\"/a b/objdat.dat\"\n", "startdir",
+                   "/a b/objdat.dat"},
+        LookupCase{"single_quotes", "[settings]\nstartdir='x'\n", "startdir", "x"},
+        LookupCase{"unmatched_quotes_stay", "[settings]\nstartdir=\"x'\n", "startdir", "\"x'"},
+        LookupCase{"empty_value", "[settings]\nacmax=\n", "acmax", ""},
+        LookupCase{"no_equals_has_no_value", "[settings]\nacmax\n", "acmax", std::nullopt},
+        LookupCase{"comment_never_matches", "[settings]\n;acmax=1\n", ";acmax", std::nullopt},
+        LookupCase{"commented_key_skipped", "[settings]\n;acmax=1\nacmax=2\n", "acmax", "2"},
+        LookupCase{"first_key_wins", "[settings]\nacmax=1\nacmax=2\n", "acmax", "1"},
+        LookupCase{"first_section_wins", "[settings]\nflash=1\n[settings]\nacmax=2\n", "acmax",
+                   std::nullopt},
+        LookupCase{"key_in_other_section", "[other]\nacmax=1\n[settings]\n", "acmax", std::nullopt},
+        LookupCase{"key_before_any_section", "acmax=1\n[settings]\n", "acmax", std::nullopt},
+        LookupCase{"value_keeps_inner_equals", "[settings]\nstartdir=a=b\n", "startdir", "a=b"},
+        LookupCase{"cut_to_2047", "[settings]\nstartdir=" + longValue + "\n", "startdir",
+                   std::string(2047, '7')},
+        LookupCase{"no_section_at_all", "", "acmax", std::nullopt}),
+    [](const testing::TestParamInfo<LookupCase>& p) { return std::string(p.param.name); });
+
+struct IntCase {
+    const char* text;
+    std::optional<int32_t> expected;
+};
+
+TEST(ProfileInteger, ParsesDecimalAndHexAndRefusesTheRest)
+{
+    const IntCase cases[] = {
+        {"12000", 12000},      {"-5", -5},           {"+7", 7},
+        {"0x2EE0", 12000},     {"0X2ee0", 12000},    {"$2EE0", 12000},
+        {"$FFFFFFFF", -1},     {"0x80000000", INT32_MIN},
+        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"12k", std::nullopt}, {"12 000", std::nullopt}, {"", std::nullopt},
+        {"-", std::nullopt},   {"$", std::nullopt},  {"0x", std::nullopt},
+        {"  15", 15},          {"1.5", std::nullopt}, {"0xG", std::nullopt},
+    };
+    for (const IntCase& c : cases) {
+        int32_t v = 123456;
+        bool ok = parseProfileInteger(c.text, v);
+        EXPECT_EQ(ok, c.expected.has_value()) << '"' << c.text << '"';
+        if (ok && c.expected) {
+            EXPECT_EQ(v, *c.expected) << '"' << c.text << '"';
+        }
+    }
+}
+
+struct UpdateCase {
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProfileUpdate : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(ProfileUpdate, ChangesOnlyTheLineItMust)
+{
+    const UpdateCase& c = GetParam();
+    EXPECT_EQ(profileUpdate(c.before, "settings", c.key, c.value), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ProfileUpdate,
+    testing::Values(
+        UpdateCase{"creates_file_contents", "", "startdir", "/g/objdat.dat",
+                   "[settings]\r\nstartdir=/g/objdat.dat\r\n"},
+        UpdateCase{"replaces_in_place_keeping_crlf", "[settings]\r\nacmax = 1 \r\nflash=0\r\n",
+                   "acmax", "12000", "[settings]\r\nacmax=12000\r\nflash=0\r\n"},
+        UpdateCase{"keeps_hand_spelled_key", "[SETTINGS]\nAcMax=1\n", "acmax", "2",
+                   "[SETTINGS]\nAcMax=2\n"},
+        UpdateCase{"appends_key_at_end_of_section", "[settings]\nacmax=1\n\n[other]\nx=1\n",
+                   "flash", "1", "[settings]\nacmax=1\nflash=1\n\n[other]\nx=1\n"},
+        UpdateCase{"appends_section_at_end", "; mine\n[other]\nx=1", "flash", "0",
+                   "; mine\n[other]\nx=1\n[settings]\nflash=0\n"},
+        UpdateCase{"only_first_duplicate_changes", "[settings]\nacmax=1\nacmax=2\n", "acmax", "3",
+                   "[settings]\nacmax=3\nacmax=2\n"},
+        UpdateCase{"comment_is_not_the_key", "[settings]\n;flash=1\n", "flash", "0",
+                   "[settings]\n;flash=1\nflash=0\n"},
+        UpdateCase{"cr_line_endings_followed", "[settings]\racmax=1", "flash", "1",
+                   "[settings]\racmax=1\rflash=1\r"},
+        UpdateCase{"key_without_equals_gets_value", "[settings]\nflash\n", "flash", "1",
+                   "[settings]\nflash=1\n"}),
+    [](const testing::TestParamInfo<UpdateCase>& p) { return std::string(p.param.name); });
+
+TEST(IniStore, FirstRunReadsDefaultsAndWritingCreatesTheFile)
+{
+    cvt::test::TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    for (const auto& c : cvt::Categories)
+        EXPECT_EQ(ini.readInteger("settings", c.settingsKey, 0), 0);
+    EXPECT_EQ(ini.readString("settings", "startdir", "c:\\"), "c:\\");
+
+    ini.writeString("settings", "startdir", "/game/OBJDAT.DAT");
+    EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")),
+              "[settings]\r\nstartdir=/game/OBJDAT.DAT\r\n");
+    ini.writeInteger("settings", "acmax", -40);
+    EXPECT_EQ(ini.readInteger("SETTINGS", "ACMAX", 0), -40);
+    EXPECT_EQ(ini.readString("settings", "startdir", ""), "/game/OBJDAT.DAT");
+}
+
+TEST(IniStore, KeepsPermissionsAndEveryOtherByte)
+{
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    const std::string before = "; hand notes\r\n[other]\r\nz=1\r\n[Settings]\r\nAcMax=0x10\r\nextra=yes\r\n";
+    cvt::test::writeBytes(path, before);
+    ::chmod(path.c_str(), 0640);
+
+    cvt::IniStore ini(path);
+    EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 16);
+    ini.writeInteger("settings", "acmax", 12000);
+
+    EXPECT_EQ(cvt::test::readBytes(path),
+              "; hand notes\r\n[other]\r\nz=1\r\n[Settings]\r\nAcMax=12000\r\nextra=yes\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
+{
+    cvt::test::TempDir dir;
+    // A directory where the file should be: nothing can replace it.
+    const std::string blocked = dir.file("blocked.INI");
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    cvt::IniStore blockedIni(blocked);
+    try {
+        blockedIni.writeInteger("settings", "flash", 1);
+        FAIL() << "write should be refused";
+    } catch (const cvt::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked);
+    }
+
+    // A value with a line break would smuggle in a line of its own.
+    const std::string path = dir.file("cvtk.INI");
+    cvt::test::writeBytes(path, "[settings]\nflash=1\n");
+    cvt::IniStore ini(path);
+    EXPECT_THROW(ini.writeString("settings", "startdir", "/x\n[settings]\nflash=5"),
+                 cvt::UserError);
+    EXPECT_EQ(cvt::test::readBytes(path), "[settings]\nflash=1\n");
+}
+
+TEST(IniStore, DefaultLocationIsBesideTheExecutable)
+{
+    cvt::IniStore ini;
+    const std::string name = ini.fileName();
+    ASSERT_GT(name.size(), 9u);
+    EXPECT_EQ(name.substr(name.size() - 9), "/cvtk.INI");
+    EXPECT_EQ(name.front(), '/');
+}
+
+}  // namespace

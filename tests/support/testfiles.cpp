@@ -1,0 +1,89 @@
+#include "support/testfiles.h"
+
+#include "objdata/objdat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cvt::test {
+
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "corvtest.XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    // Give back write permission first, so read-only fixtures can be removed.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+namespace {
+void put32(std::string& b, size_t at, int32_t v)
+{
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+std::string makeDataFile(const std::vector<Record>& records, int count)
+{
+    std::string b(static_cast<size_t>(layout::recordBase(static_cast<uint32_t>(records.size()))), '\0');
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<char>(0xA0 + i % 31);  // filler that no write produces by chance
+    const auto n = static_cast<uint16_t>(count < 0 ? static_cast<int>(records.size()) : count);
+    b[layout::CountOffset] = static_cast<char>(n & 0xFF);
+    b[layout::CountOffset + 1] = static_cast<char>(n >> 8);
+    for (size_t i = 0; i < records.size(); ++i) {
+        auto base = static_cast<size_t>(layout::recordBase(static_cast<uint32_t>(i)));
+        put32(b, base, records[i].code);
+        put32(b, base + 4, records[i].subCode);
+        for (size_t r = 0; r < 5; ++r)
+            put32(b, base + 40 + 4 * r, records[i].ranges[r]);
+    }
+    return b;
+}
+
+int32_t fieldAt(const std::string& bytes, size_t offset)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes.at(offset + i));
+    return static_cast<int32_t>(v);
+}
+
+uint16_t countAt(const std::string& bytes)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes.at(20))
+                                 | static_cast<unsigned char>(bytes.at(21)) << 8);
+}
+
+}  // namespace cvt::test

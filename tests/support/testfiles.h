@@ -1,0 +1,43 @@
+#pragma once
+// Temporary directories and small object data files for tests.
+
+#include "objdata/categories.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cvt::test {
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// One record of an object data file, before it is laid out.
+struct Record {
+    int32_t code;
+    int32_t subCode;
+    std::array<int32_t, 5> ranges{};
+};
+
+// A file image: a header with `count` at offset 20 (default: the number of
+// records) and recognisable filler in every opaque byte.
+std::string makeDataFile(const std::vector<Record>& records, int count = -1);
+
+int32_t fieldAt(const std::string& bytes, size_t offset);
+uint16_t countAt(const std::string& bytes);
+
+}  // namespace cvt::test
