@@ -2,8 +2,6 @@
 
 #include "objdata/objdat.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

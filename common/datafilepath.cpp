@@ -1,0 +1,7 @@
+#include "common/datafilepath.h"
+
+namespace cvt {
+
+std::string DataFilePath;
+
+}  // namespace cvt
