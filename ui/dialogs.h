@@ -1,0 +1,35 @@
+#pragma once
+// The modal dialogs the windows open, behind one seam so tests can answer
+// them without a display or a person: install a Dialogs of your own with
+// setDialogs() and restore with setDialogs(nullptr).
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace cvt::ui {
+
+struct OpenFileRequest {
+    QString title;
+    QString filter;           // "Object Data (*dat.dat)"
+    QString defaultSuffix;    // without the dot
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Stop icon, one OK button.
+    virtual void errorBox(QWidget* parent, const QString& title, const QString& text);
+    // The picked file's full path, or nullopt when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request);
+    // Runs a modal dialog to its end.
+    virtual void execModal(QDialog& dialog);
+};
+
+Dialogs& dialogs();
+void setDialogs(Dialogs* replacement);  // nullptr: the real dialogs again
+
+}  // namespace cvt::ui
