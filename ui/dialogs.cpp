@@ -18,9 +18,9 @@ std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest&
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    // The game's file is often upper case; the mask should not care.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
-    dialog.setFilter(dialog.filter() | QDir::CaseSensitive);
+    // The game's file is often upper case; without QDir::CaseSensitive in
+    // the filter the mask matches regardless of case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
