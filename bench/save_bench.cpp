@@ -1,1 +1,164 @@
-int main(){}
+// How long the data file's part of a Save takes on the largest possible file
+// (65,535 records, several hundred impact-flash records), against one plain
+// read of the whole file plus one write of it, measured side by side. Every
+// iteration alternates between two sets of values, so every field a Save
+// addresses really changes each time.
+
+#include "objdata/commands.h"
+#include "objdata/objdat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Workspace {
+    std::string dir;
+    std::string data;
+    std::string ini;      // settings file for the whole Save
+    std::string fastIni;  // settings file on tmpfs when there is one, for the data part
+
+    Workspace()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "corvbench.XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+        data = dir + "/objdat.dat";
+        ini = dir + "/cvtk.INI";
+        fastIni = std::filesystem::is_directory("/dev/shm")
+                      ? "/dev/shm/corvbench-" + std::to_string(::getpid()) + ".INI"
+                      : ini;
+        writeLargeFile();
+    }
+    ~Workspace()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::remove(fastIni, ec);
+    }
+
+    void writeLargeFile()
+    {
+        const uint32_t n = cvt::layout::MaxRecords;
+        std::vector<unsigned char> b(static_cast<size_t>(cvt::layout::recordBase(n)));
+        std::mt19937 rng(7);
+        for (auto& c : b)
+            c = static_cast<unsigned char>(rng());
+        b[20] = n & 0xFF;
+        b[21] = n >> 8;
+        const int32_t codes[] = {3, 6, 7, 8, 9, 12, 13, 18, 4, 5, 10, 11, 14, 15, 16, 17};
+        for (uint32_t i = 0; i < n; ++i) {
+            auto base = static_cast<size_t>(cvt::layout::recordBase(i));
+            int32_t code = codes[rng() % std::size(codes)];
+            int32_t sub = static_cast<int32_t>(rng() % 12);
+            if (i % 150 == 0) {  // about 440 impact-flash records
+                code = 12;
+                sub = 8;
+            }
+            if (code == 12 && sub == 8 && i % 150 != 0)
+                sub = 9;
+            std::memcpy(&b[base], &code, 4);
+            std::memcpy(&b[base + 4], &sub, 4);
+        }
+        FILE* f = std::fopen(data.c_str(), "wb");
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    }
+};
+
+Workspace& workspace()
+{
+    static Workspace ws;
+    return ws;
+}
+
+constexpr cvt::RangeValues RangesA{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
+constexpr cvt::RangeValues RangesB{14000, 6200, 7300, 8400, 9500, 9100, 13600, 18700};
+
+void BM_RawReadWrite(benchmark::State& state)
+{
+    const Workspace& ws = workspace();
+    std::vector<char> buf(static_cast<size_t>(cvt::layout::recordBase(cvt::layout::MaxRecords)));
+    for (auto _ : state) {
+        int fd = ::open(ws.data.c_str(), O_RDWR);
+        size_t got = 0;
+        while (got < buf.size()) {
+            ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        if (::pwrite(fd, buf.data(), got, 0) != static_cast<ssize_t>(got))
+            state.SkipWithError("write failed");
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.data());
+    }
+}
+
+void BM_SaveDataPart(benchmark::State& state)
+{
+    const Workspace& ws = workspace();
+    cvt::IniStore ini(ws.fastIni);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        cvt::saveRangesToDataFile(ws.data, flip ? RangesA : RangesB, flip ? 1 : 0, ini);
+    }
+}
+
+void BM_SaveWhole(benchmark::State& state)
+{
+    const Workspace& ws = workspace();
+    cvt::IniStore ini(ws.ini);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        cvt::saveRanges(ws.data, flip ? RangesA : RangesB, flip ? 1 : 0, ini);
+    }
+}
+
+BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaveDataPart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaveWhole)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Keeps each run's real time per iteration so the ratio can be printed last.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double raw = reporter.seconds["BM_RawReadWrite/min_time:1.000"];
+    const double part = reporter.seconds["BM_SaveDataPart/min_time:1.000"];
+    const double whole = reporter.seconds["BM_SaveWhole/min_time:1.000"];
+    if (raw > 0 && part > 0) {
+        std::printf("whole save (settings writes included): %.3f ms, %.2f x raw\n", whole * 1e3,
+                    whole / raw);
+        std::printf("save/raw ratio: %.3f\n", part / raw);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

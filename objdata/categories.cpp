@@ -2,14 +2,6 @@
 
 namespace cvt {
 
-std::optional<size_t> categoryIndex(int32_t code)
-{
-    for (size_t i = 0; i < Categories.size(); ++i)
-        if (Categories[i].code == code)
-            return i;
-    return std::nullopt;
-}
-
 const FlashPreset& flashPresetFor(int32_t optionValue)
 {
     switch (optionValue) {

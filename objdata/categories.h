@@ -32,8 +32,33 @@ inline constexpr std::array<Category, CategoryCount> Categories{{
 // One range per category, in the order of Categories.
 using RangeValues = std::array<int32_t, CategoryCount>;
 
+namespace detail {
+// Codes are small; a direct table keeps the walk over 65,535 records free of
+// unpredictable branches.
+inline constexpr int32_t MaxTableCode = 32;
+
+constexpr std::array<int8_t, MaxTableCode> makeIndexTable()
+{
+    std::array<int8_t, MaxTableCode> table{};
+    table.fill(-1);
+    for (size_t i = 0; i < Categories.size(); ++i)
+        table[static_cast<size_t>(Categories[i].code)] = static_cast<int8_t>(i);
+    return table;
+}
+
+inline constexpr auto IndexTable = makeIndexTable();
+}  // namespace detail
+
 // Index into Categories of a category code, if the program edits it.
-std::optional<size_t> categoryIndex(int32_t code);
+inline std::optional<size_t> categoryIndex(int32_t code)
+{
+    if (code < 0 || code >= detail::MaxTableCode)
+        return std::nullopt;
+    const int8_t index = detail::IndexTable[static_cast<size_t>(code)];
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<size_t>(index);
+}
 
 // The record holding the bullet-impact flash effect.
 inline constexpr int32_t FlashCategoryCode = 12;

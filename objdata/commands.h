@@ -16,9 +16,14 @@ namespace cvt {
 // not at all when the file holds no such record).
 void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, const IniStore& ini);
 
-// Writes each category's range to detail range 1 of every record of that
-// category, then applies the flash option, then stores the eight ranges in
-// the settings file.
+// The data file's part of a Save: each category's range to detail range 1
+// of every record of that category, then the flash option through the same
+// open file.
+void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
+                          int32_t optionValue, const IniStore& ini);
+
+// Save: the data file's part above, then the eight ranges into the settings
+// file.
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const IniStore& ini);
 

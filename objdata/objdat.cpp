@@ -4,7 +4,6 @@
 #include "common/texts.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -30,6 +29,7 @@ ObjectDataFile::ObjectDataFile(const std::string& path)
     if (path.empty())
         throw UserError(text::NoDataFile);
     file_ = platform::openExistingShared(path);
+    writeHookSet_ = static_cast<bool>(writeHook());
 
     struct stat st {};
     if (::fstat(file_.get(), &st) != 0)
@@ -48,6 +48,12 @@ ObjectDataFile::ObjectDataFile(const std::string& path)
         platform::throwTransferError(errno);
     }
     map_ = static_cast<unsigned char*>(p);
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    // Fault the pages in writable in one go rather than one trap per page
+    // during the walk; kernels without it simply fault on demand.
+    ::madvise(map_, size_, MADV_POPULATE_WRITE);
 }
 
 ObjectDataFile::~ObjectDataFile()
@@ -76,29 +82,10 @@ uint32_t ObjectDataFile::completeRecords(uint16_t count) const
     return std::min<uint32_t>(whole, count);
 }
 
-int32_t ObjectDataFile::readField(int64_t offset) const
+void ObjectDataFile::runWriteHook(int64_t offset)
 {
-    if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
-        failShortRead();
-    const unsigned char* b = map_ + offset;
-    const uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
-                       | uint32_t(b[3]) << 24;
-    return static_cast<int32_t>(v);
-}
-
-void ObjectDataFile::writeField(int64_t offset, int32_t value)
-{
-    if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
-        failShortRead();  // never lengthen the file
-    const auto v = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16),
-                                    static_cast<unsigned char>(v >> 24)};
-    if (std::memcmp(map_ + offset, bytes, 4) == 0)
-        return;
     if (writeHook())
         writeHook()(offset);
-    std::memcpy(map_ + offset, bytes, 4);
 }
 
 }  // namespace cvt

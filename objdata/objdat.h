@@ -47,27 +47,57 @@ public:
     // How many of the first `count` records lie wholly inside the file.
     uint32_t completeRecords(uint16_t count) const;
 
-    int32_t readField(int64_t offset) const;
-    // Stores a field that lies inside the file; a value already there is left alone.
-    void writeField(int64_t offset, int32_t value);
+    int32_t readField(int64_t offset) const
+    {
+        if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
+            failShortRead();
+        const unsigned char* b = map_ + offset;
+        return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
+                                    | uint32_t(b[3]) << 24);
+    }
 
-    // Calls fn(base) for each record in ascending order, then fails with
-    // "Read beyond end of file" if the count reaches past the last whole
-    // record, so nothing is ever written to a record cut short.
+    // Stores a field that lies inside the file; a value already there is left alone.
+    void writeField(int64_t offset, int32_t value)
+    {
+        if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
+            failShortRead();  // never lengthen the file
+        const auto v = static_cast<uint32_t>(value);
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        unsigned char* b = map_ + offset;
+        if (b[0] == bytes[0] && b[1] == bytes[1] && b[2] == bytes[2] && b[3] == bytes[3])
+            return;
+        if (writeHookSet_)
+            runWriteHook(offset);
+        b[0] = bytes[0];
+        b[1] = bytes[1];
+        b[2] = bytes[2];
+        b[3] = bytes[3];
+    }
+
+    // Calls fn(base) for each record wholly inside the file, in ascending
+    // order. Returns false when the count reaches past the last whole record:
+    // the caller then finishes what a walk would have done before reaching
+    // that record and fails with failShortRead(), so nothing is ever written
+    // to a record cut short.
     template <typename Fn>
-    void forEachRecord(Fn&& fn)
+    bool forEachWholeRecord(Fn&& fn)
     {
         const uint16_t count = recordCount();
         const uint32_t whole = completeRecords(count);
         for (uint32_t i = 0; i < whole; ++i)
             fn(layout::recordBase(i));
-        if (whole < count)
-            failShortRead();
+        return whole == count;
     }
 
-private:
+    // "Read beyond end of file".
     [[noreturn]] static void failShortRead();
 
+private:
+    static void runWriteHook(int64_t offset);
+
+    bool writeHookSet_ = false;
     platform::FileHandle file_;
     unsigned char* map_ = nullptr;
     size_t size_ = 0;  // bytes mapped: the file, up to the largest possible record table
