@@ -25,4 +25,47 @@ inline constexpr const char* NoDataFile = "No object data file has been chosen";
 // Settings file failures: "Unable to write to %s" with the file's full path.
 std::string unableToWrite(const std::string& path);
 
+// ---- Application shell: windows, captions, welcome text, open dialog ----
+inline constexpr const char* SplashCaption = "Corvane 3d Graphics Tweak Utility";
+inline constexpr const char* WelcomeCaption = "Corvane 3d Graphics Tweak Utility - 4JUN01";
+inline constexpr const char* MainCaption = "Corvane 3D Graphics Tweak Utility";
+inline constexpr const char* SystemMenuClose = "Close";
+
+inline constexpr const char* MenuExit = "Exit";
+inline constexpr const char* MenuExitHint = "Exits the program.";
+inline constexpr const char* MenuSave = "Save";
+inline constexpr const char* MenuSaveHint = "Save Changes";
+inline constexpr const char* MenuAbout = "About";
+inline constexpr const char* MenuAboutHint = "Shameless Self-Promotion!";
+
+inline constexpr const char* DirectoryInUse = "Directory in use";
+inline constexpr const char* ContinueButton = "Continue";
+
+// The welcome text, one entry per row; row 8 ends with a space.
+inline constexpr const char* WelcomeLines[] = {
+    "Welcome to the Corvane 3D Graphics Tweak Program!",
+    "",
+    "With this program you can set the Maximum Object Detail ranges of the game",
+    "in order to view the Emberfell graphics from a greater range thus adding",
+    "to the atmosphere of the game.",
+    "",
+    "WARNING: These settings can have a DRAMATIC impact on the frame rate",
+    "of the game. Depending on your computers processor, 3d accelerator and ",
+    "associated settings and drivers, you will need to find an acceptable balance",
+    "between frame rates and detail ranges.",
+    "",
+    "",
+    "",
+    "",
+};
+
+inline constexpr const char* OpenDataFileTitle = "Please locate and open the CV3D OBJDAT.Dat File";
+inline constexpr const char* OpenDataFileFilterName = "Object Data";
+inline constexpr const char* OpenDataFileMask = "*dat.dat";
+inline constexpr const char* OpenDataFileDefaultExt = "dat";
+
+// Shown for a failure that carries no text of its own.
+inline constexpr const char* UnexpectedError = "Unexpected error";
+// ---- end of application shell ----
+
 }  // namespace cvt::text

@@ -1,0 +1,77 @@
+#include "ui/widgets/styledform.h"
+
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+namespace cvt::ui {
+
+QFont StyledForm::defaultControlFont()
+{
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    return f;
+}
+
+StyledForm::StyledForm(const CaptionStyle& caption, QSize clientSize, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setFont(defaultControlFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    band_ = new CaptionBand(caption, this);
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    client_->setFixedSize(clientSize);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
+    layout_->setSpacing(0);
+    layout_->addWidget(band_);
+    layout_->addWidget(client_);
+    // The window is exactly frame + band (+ menu bar) + client, and fixed.
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+
+    if (caption.systemMenu) {
+        // Without a window manager (or with one that leaves frameless
+        // windows alone) these keys still close the window and open its menu.
+        auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+        connect(altF4, &QShortcut::activated, this, &QWidget::close);
+        auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+        connect(altSpace, &QShortcut::activated, band_,
+                qOverload<>(&CaptionBand::showSystemMenu));
+    }
+}
+
+void StyledForm::setMenuBar(QMenuBar* bar)
+{
+    bar->setNativeMenuBar(false);
+    layout_->insertWidget(1, bar);
+}
+
+void StyledForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    qDrawWinPanel(&p, rect(), palette(), false);
+}
+
+void StyledForm::showEvent(QShowEvent* event)
+{
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        adjustSize();
+        if (QScreen* s = screen()) {
+            QRect r = rect();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+}  // namespace cvt::ui
