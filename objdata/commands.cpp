@@ -48,7 +48,7 @@ void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, cons
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
                           int32_t optionValue, const IniStore& ini)
 {
-    ObjectDataFile file(dataFilePath);
+    ObjectDataFile file(dataFilePath, ObjectDataFile::WriteVolume::Dense);
     // The walk notes the impact-flash records as it goes; the preset step
     // would find the same ones, since ranges never touch codes.
     std::vector<int64_t> flashBases;

@@ -24,7 +24,7 @@ void setFieldWriteHook(FieldWriteHook hook)
     writeHook() = std::move(hook);
 }
 
-ObjectDataFile::ObjectDataFile(const std::string& path)
+ObjectDataFile::ObjectDataFile(const std::string& path, WriteVolume volume)
 {
     if (path.empty())
         throw UserError(text::NoDataFile);
@@ -40,20 +40,32 @@ ObjectDataFile::ObjectDataFile(const std::string& path)
         return;
     // A shared mapping: stores land in the same pages other processes read
     // and write, so bytes they change beside ours survive.
-    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                     file_.get(), 0);
+    const int populate = volume == WriteVolume::Sparse ? MAP_POPULATE : 0;
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | populate, file_.get(), 0);
     if (p == MAP_FAILED) {
         if (errno == EACCES)
             throwFileError(filecode::AccessDenied);
         platform::throwTransferError(errno);
     }
     map_ = static_cast<unsigned char*>(p);
+    if (volume == WriteVolume::Sparse)
+        return;
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
-    // Fault the pages in writable in one go rather than one trap per page
-    // during the walk; kernels without it simply fault on demand.
-    ::madvise(map_, size_, MADV_POPULATE_WRITE);
+    // A write to nearly every record: fault the pages in writable in one go
+    // rather than one trap per page during the walk; older kernels lack it and read them in ahead instead.
+    // Any other refusal (a page that cannot be backed) is reported here, not
+    // left to fault during the walk.
+    if (::madvise(map_, size_, MADV_POPULATE_WRITE) != 0) {
+        if (errno != EINVAL && errno != ENOMEM) {
+            const int err = errno;
+            ::munmap(map_, size_);
+            map_ = nullptr;
+            platform::throwTransferError(err);
+        }
+        ::madvise(map_, size_, MADV_WILLNEED);
+    }
 }
 
 ObjectDataFile::~ObjectDataFile()

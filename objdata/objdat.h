@@ -34,9 +34,13 @@ void setFieldWriteHook(FieldWriteHook hook);
 
 class ObjectDataFile {
 public:
+    // How much of the file the caller expects to write: a few records (the
+    // impact-flash preset) or nearly all of them (Save).
+    enum class WriteVolume { Sparse, Dense };
+
     // Opens an existing file for shared reading and writing. Throws
     // UserError for an empty path and FileError for every file failure.
-    explicit ObjectDataFile(const std::string& path);
+    explicit ObjectDataFile(const std::string& path, WriteVolume volume = WriteVolume::Sparse);
     ~ObjectDataFile();
     ObjectDataFile(const ObjectDataFile&) = delete;
     ObjectDataFile& operator=(const ObjectDataFile&) = delete;
