@@ -27,4 +27,9 @@ std::string unableToWrite(const std::string& path)
     return "Unable to write to " + path;
 }
 
+std::string splashPictureUnreadable(const std::string& reason)
+{
+    return "Unable to read the splash picture: " + reason;
+}
+
 }  // namespace cvt::text

@@ -68,4 +68,9 @@ inline constexpr const char* OpenDataFileDefaultExt = "dat";
 inline constexpr const char* UnexpectedError = "Unexpected error";
 // ---- end of application shell ----
 
+// ---- Splash picture ----
+// The splash picture: "Unable to read the splash picture: %s" with the
+// decoder's reason (libjpeg's own message).
+std::string splashPictureUnreadable(const std::string& reason);
+
 }  // namespace cvt::text
