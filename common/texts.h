@@ -73,4 +73,47 @@ inline constexpr const char* UnexpectedError = "Unexpected error";
 // decoder's reason (libjpeg's own message).
 std::string splashPictureUnreadable(const std::string& reason);
 
+// ---- Main window controls and the About box -------------------------------
+
+// Range fields and the hints of the category rows, in the order of the
+// category table (Aircraft ... Fire).
+inline constexpr const char* RangeFieldHint = "Click to change by 100ft.";
+inline constexpr const char* CategoryHints[] = {
+    "Changes the range at which the maximum detail for all Aircraft displays.",
+    "Changes the range at which the maximum detail for all Vehicals displays.",
+    "Changes the range at which the maximum detail for all Air Defense units displays.",
+    "Changes the range at which the maximum detail for all Ground Units displays.",
+    "Changes the range at which the maximum detail for all Buildings displays.",
+    "Changes the range at which the maximum detail for all Explosion effects displays.",
+    "Changes the range at which the maximum detail for all Smoke effects displays.",
+    "Changes the range at which the maximum detail for all Fire effects displays.",
+};
+
+inline constexpr const char* OptionsCaption = "Options";
+inline constexpr const char* ReduceFlashesItem = "Reduce bullet impact flashes";
+inline constexpr const char* OptionsHint =
+    "These are the overly large bullet strikes\nseen on aircraft and objects.";
+
+inline constexpr const char* InstructionsCaption = "Instructions";
+// Rows 1, 3, 5 and 6 end with a space on purpose: the box wraps them.
+inline constexpr const char* InstructionLines[] = {
+    "1. Hit the Save menu button to ",
+    "save all of your changes.",
+    "2. Click the up/down arrows to ",
+    "change the distances by 100ft.",
+    "3. Use the Page Up/Page Down ",
+    "keys to change the distances by ",
+    "1000ft.",
+};
+
+inline constexpr const char* AboutCaption = "About the Corvtune Utility";
+inline constexpr const char* AboutProductName = "Corvane 3D Graphics Tweak Utility";
+inline constexpr const char* AboutVersion = "Version: 04ZUZ01";
+inline constexpr const char* AboutDescription =
+    "A fine little utility for improving the viewing\ndistance of Emberfell ground objects.";
+inline constexpr const char* AboutMakers = "The Corvtune developers";
+inline constexpr const char* AboutWebHint =
+    "Visit our web page for news and more tweaks: https://corvtune.example.org";
+inline constexpr const char* AboutOk = "OK";
+
 }  // namespace cvt::text

@@ -1,0 +1,144 @@
+#include "ui/widgets/aboutbox.h"
+
+#include "common/texts.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cvt::ui {
+
+namespace {
+
+// The caption band: the box's caption written over a gradient of 128
+// distinct colours.
+class GradientCaption : public QWidget {
+public:
+    static constexpr int Colours = 128;
+
+    GradientCaption(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
+    {
+        setFixedHeight(22);
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(13);
+        f.setBold(true);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor from(0, 0, 128);
+        const QColor to(16, 132, 208);
+        for (int i = 0; i < Colours; ++i) {
+            const int x0 = width() * i / Colours;
+            const int x1 = width() * (i + 1) / Colours;
+            auto mix = [i](int a, int b) { return a + (b - a) * i / (Colours - 1); };
+            painter.fillRect(x0, 0, x1 - x0, height(),
+                             QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                                    mix(from.blue(), to.blue())));
+        }
+        painter.setPen(Qt::white);
+        painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
+QLabel* textLine(const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LMDAboutDlg1"));
+    setWindowTitle(QString::fromUtf8(text::AboutCaption));
+    setModal(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(new GradientCaption(QString::fromUtf8(text::AboutCaption), this));
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 10, 16, 0);
+    body->setSpacing(6);
+    outer->addLayout(body);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(12);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setPixmap(icon.pixmap(32, 32));
+        nameRow->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    QLabel* name = textLine(text::AboutProductName, this);
+    name->setObjectName(QStringLiteral("productName"));
+    QFont nameFont = name->font();
+    nameFont.setPointSize(18);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    nameRow->addWidget(name, 1);
+    body->addLayout(nameRow);
+
+    body->addWidget(textLine(text::AboutVersion, this));
+    body->addWidget(textLine(text::AboutDescription, this));
+
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    body->addWidget(rule);
+
+    body->addWidget(textLine(text::AboutMakers, this));
+    QLabel* hint = textLine(text::AboutWebHint, this);
+    QFont hintFont = hint->font();
+    hintFont.setItalic(true);
+    hint->setFont(hintFont);
+    body->addWidget(hint);
+
+    auto* ok = new QPushButton(QString::fromUtf8(text::AboutOk), this);
+    ok->setDefault(true);
+    ok->setMinimumWidth(75);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    body->addSpacing(6);
+    body->addWidget(ok, 0, Qt::AlignHCenter);
+
+    effectTimer_.setSingleShot(false);
+    connect(&effectTimer_, &QTimer::timeout, this, &AboutBox::effectStep);
+}
+
+void AboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    step_ = 0;
+    effectStep();
+    if (step_ < EffectSteps)
+        effectTimer_.start(effectDelay_);
+}
+
+void AboutBox::effectStep()
+{
+    ++step_;
+    if (step_ >= EffectSteps) {
+        effectTimer_.stop();
+        clearMask();
+        return;
+    }
+    const int w = width() * step_ / EffectSteps;
+    const int h = height() * step_ / EffectSteps;
+    setMask(QRegion((width() - w) / 2, (height() - h) / 2, std::max(w, 1), std::max(h, 1)));
+}
+
+}  // namespace cvt::ui

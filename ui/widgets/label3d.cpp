@@ -1,0 +1,48 @@
+#include "ui/widgets/label3d.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace cvt::ui {
+
+namespace {
+constexpr int TextIndent = 4;
+}
+
+QFont captionFont3D()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
+void paintRaisedText(QPainter& painter, const QRect& rect, int flags, const QString& text,
+                     const QPalette& palette)
+{
+    painter.save();
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawText(rect.translated(-1, -1), flags, text);
+    painter.setPen(palette.color(QPalette::Dark));
+    painter.drawText(rect.translated(1, 1), flags, text);
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(rect, flags, text);
+    painter.restore();
+}
+
+Label3D::Label3D(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setFont(captionFont3D());
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void Label3D::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), /*sunken=*/true, /*lineWidth=*/1);
+    painter.setFont(font());
+    paintRaisedText(painter, rect().adjusted(TextIndent, 1, -1, -1), int(alignment()), text(),
+                    palette());
+}
+
+}  // namespace cvt::ui
