@@ -1,0 +1,64 @@
+#include "app/cvtk3a.h"
+
+#include "common/texts.h"
+#include "ui/cvtk1.h"
+#include "ui/errorbox.h"
+#include "ui/widgets/picturebox.h"
+#include "ui/widgets/windowicon.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+using cvt::ui::runHandler;
+
+namespace {
+
+cvt::ui::CaptionStyle splashCaptionStyle()
+{
+    cvt::ui::CaptionStyle style;
+    style.centred = true;
+    style.closeBox = false;
+    style.systemMenu = false;
+    return style;
+}
+
+}  // namespace
+
+TForm3::TForm3(QImage picture, QWidget* parent)
+    : StyledForm(splashCaptionStyle(), QSize(592, 423), parent)
+{
+    setObjectName("Form3");
+    setWindowTitle(QString::fromUtf8(cvt::text::SplashCaption));
+    setWindowIcon(cvt::ui::windowIcon());
+
+    Image1 = new cvt::ui::PictureBox(clientArea());
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(QRect(QPoint(0, 0), clientArea()->size()));
+    Image1->setPicture(std::move(picture));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(2000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm3::Timer1Timer()
+{
+    runHandler([&] {
+        hide();
+        // Nothing shows the picture again: give its memory back.
+        Image1->clear();
+        if (form1_)
+            form1_->show();
+        Timer1->stop();
+    });
+}
+
+// The splash stays its two seconds whatever the user does; it offers no
+// way to close it.
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}

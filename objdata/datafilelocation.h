@@ -1,0 +1,40 @@
+#pragma once
+// Finding the object data file when the welcome window is shown: the
+// remembered location in the settings file, a check that the game's
+// "objdat.dat" is there, and otherwise the user's choice, remembered for
+// the next run.
+
+#include "settings/cvtkini.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace cvt {
+
+inline constexpr const char* DataFileName = "objdat.dat";
+
+// Everything up to and including the last "/"; empty when there is none.
+std::string directoryPart(const std::string& path);
+
+// The path of a regular file in `directory` (empty: the current directory)
+// whose name is "objdat.dat" in any case, as the directory spells it.
+std::optional<std::string> findDataFileIn(const std::string& directory);
+
+struct DataFileChoice {
+    std::string path;        // the data file to edit; empty when none is known
+    bool cancelled = false;  // the user cancelled the question
+};
+
+// Asks the user for a file; nullopt when cancelled.
+using PickFile = std::function<std::optional<std::string>()>;
+
+// Reads `startdir`; when its directory holds no "objdat.dat", asks with
+// `pickFile`, makes the picked file writable by its owner (a failure there
+// is ignored) and stores its path. On a first run, with nothing stored, a
+// data file in the current directory is taken and stored without asking.
+// The result is the stored path. Throws UserError when the settings file
+// refuses the write; nothing is chosen then.
+DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile);
+
+}  // namespace cvt
