@@ -5,6 +5,8 @@
 #include "ui/widgets/windowicon.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace cvt::app {
 
@@ -12,6 +14,9 @@ void configureApplication(QApplication& app)
 {
     QApplication::setApplicationName(QString::fromUtf8(text::ApplicationTitle));
     QApplication::setWindowIcon(ui::windowIcon());
+    // The classic look the windows' fixed geometry was laid out for.
+    if (QStyle* classic = QStyleFactory::create("Windows"))
+        QApplication::setStyle(classic);
     app.setQuitOnLastWindowClosed(false);
 }
 

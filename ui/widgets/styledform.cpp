@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
@@ -12,6 +13,10 @@ namespace cvt::ui {
 
 QFont StyledForm::defaultControlFont()
 {
+    // Where the font itself is missing, Arial's metrics (or those of its
+    // metric-compatible stand-in) are closer to it than the usual fallback's,
+    // which is far wider and would wrap the welcome text's rows.
+    QFont::insertSubstitutions("MS Sans Serif", {"Arial", "Liberation Sans"});
     QFont f("MS Sans Serif");
     f.setPixelSize(11);
     return f;
@@ -71,6 +76,16 @@ void StyledForm::showEvent(QShowEvent* event)
             move(r.topLeft());
         }
     }
+    // A window the program shows takes the focus, as a newly shown window
+    // does on the desktop this program was first made for; asked once the
+    // window is on screen.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                raise();
+                activateWindow();
+            }
+        });
     QWidget::showEvent(event);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Answers the program's dialogs in tests and records what they were asked.
+
+#include "ui/dialogs.h"
+
+#include <QStringList>
+
+namespace cvt::test {
+
+class FakeDialogs : public cvt::ui::Dialogs {
+public:
+    FakeDialogs() { cvt::ui::setDialogs(this); }
+    ~FakeDialogs() override { cvt::ui::setDialogs(nullptr); }
+
+    void errorBox(QWidget*, const QString& title, const QString& text) override
+    {
+        errorTitles << title;
+        errors << text;
+    }
+
+    std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest& request) override
+    {
+        ++openCount;
+        lastRequest = request;
+        return nextFile;
+    }
+
+    std::optional<QString> nextFile;  // nullopt: the user cancels
+    int openCount = 0;
+    cvt::ui::OpenFileRequest lastRequest;
+    QStringList errors;
+    QStringList errorTitles;
+};
+
+}  // namespace cvt::test

@@ -1,0 +1,198 @@
+// Finding the data file when the welcome window is shown: the remembered
+// location, the open dialog, the first run, and a settings file that
+// refuses the write.
+
+#include "common/datafilepath.h"
+#include "fakedialogs.h"
+#include "settings/cvtkini.h"
+#include "support/testfiles.h"
+#include "ui/application.h"
+#include "ui/cvtk1.h"
+#include "ui/cvtk2.h"
+#include "ui/termination.h"
+#include "ui/widgets/simplelabel.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// $GAME: the game's directory, $CWD: the current directory, $INI: the
+// settings file; all fresh for each row.
+struct Paths {
+    QString game, cwd, ini;
+    QString expand(QString s) const
+    {
+        return s.replace("$GAME", game).replace("$CWD", cwd).replace("$INI", ini);
+    }
+};
+
+void createAll(const QString& dir, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString path = dir + "/" + name;
+        if (name.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            cvt::test::writeBytes(QFile::encodeName(path).toStdString(), "data");
+            // Read-only, as a game installed from a CD leaves it.
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        }
+    }
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+}  // namespace
+
+class FormShowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        cvt::DataFilePath.clear();
+        cvt::ui::resetTerminationRequest();
+        savedCwd_ = QDir::currentPath();
+    }
+    void cleanup() { QDir::setCurrent(savedCwd_); }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("stored");      // startdir before; "-" for none
+        QTest::addColumn<QStringList>("gameFiles");
+        QTest::addColumn<QStringList>("cwdFiles");
+        QTest::addColumn<QString>("answer");      // the dialog's pick; "" cancels
+        QTest::addColumn<bool>("iniWritable");
+        QTest::addColumn<bool>("dialogShown");
+        QTest::addColumn<QString>("dataFilePath");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("error");
+
+        const QStringList game{"objdat.dat"};
+        const QStringList none;
+        QTest::newRow("stored directory holds the file: no dialog")
+            << "$GAME/objdat.dat" << game << none << "" << true
+            << false << "$GAME/objdat.dat" << "$GAME/objdat.dat" << false << "";
+        QTest::newRow("upper-case OBJDAT.DAT counts as the file")
+            << "$GAME/OBJDAT.DAT" << QStringList{"OBJDAT.DAT"} << none << "" << true
+            << false << "$GAME/OBJDAT.DAT" << "$GAME/OBJDAT.DAT" << false << "";
+        QTest::newRow("stored name of another file beside objdat.dat is edited")
+            << "$GAME/copydat.dat" << QStringList{"objdat.dat", "copydat.dat"} << none << ""
+            << true << false << "$GAME/copydat.dat" << "$GAME/copydat.dat" << false << "";
+        QTest::newRow("a directory named objdat.dat is no file: dialog, pick")
+            << "$GAME/objdat.dat" << QStringList{"objdat.dat/", "x/objdat.dat"} << none
+            << "$GAME/x/objdat.dat" << true << true << "$GAME/x/objdat.dat"
+            << "$GAME/x/objdat.dat" << false << "";
+        QTest::newRow("file moved away: dialog, pick is stored")
+            << "$CWD/old/objdat.dat" << game << none << "$GAME/objdat.dat" << true
+            << true << "$GAME/objdat.dat" << "$GAME/objdat.dat" << false << "";
+        QTest::newRow("file moved away: cancel ends, remaining steps run")
+            << "$CWD/old/objdat.dat" << game << none << "" << true
+            << true << "$CWD/old/objdat.dat" << "$CWD/old/objdat.dat" << true << "";
+        QTest::newRow("picked name that does not exist is stored all the same")
+            << "$CWD/old/objdat.dat" << none << none << "$GAME/typed.dat" << true
+            << true << "$GAME/typed.dat" << "$GAME/typed.dat" << false << "";
+        QTest::newRow("first run in the game's directory: its file, stored")
+            << "-" << none << QStringList{"OBJDAT.DAT"} << "" << true
+            << false << "$CWD/OBJDAT.DAT" << "$CWD/OBJDAT.DAT" << false << "";
+        QTest::newRow("first run elsewhere: dialog, pick is stored")
+            << "-" << game << none << "$GAME/objdat.dat" << true
+            << true << "$GAME/objdat.dat" << "$GAME/objdat.dat" << false << "";
+        QTest::newRow("first run elsewhere, cancel: no data file, ends")
+            << "-" << none << none << "" << true << true << "" << "" << true << "";
+        QTest::newRow("refused write after a pick: error box, nothing chosen")
+            << "-" << game << none << "$GAME/objdat.dat" << false
+            << true << "" << "" << false << "Unable to write to $INI.";
+        QTest::newRow("refused write on a first run: error box, nothing chosen")
+            << "-" << none << QStringList{"objdat.dat"} << "" << false
+            << false << "" << "" << false << "Unable to write to $INI.";
+    }
+
+    void locate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, gameFiles);
+        QFETCH(QStringList, cwdFiles);
+        QFETCH(QString, answer);
+        QFETCH(bool, iniWritable);
+        QFETCH(bool, dialogShown);
+        QFETCH(QString, dataFilePath);
+        QFETCH(QString, storedAfter);
+        QFETCH(bool, ends);
+        QFETCH(QString, error);
+
+        cvt::test::TempDir root;
+        const QString base = QString::fromStdString(root.path());
+        QVERIFY(QDir().mkpath(base + "/game") && QDir().mkpath(base + "/cwd"));
+        // A settings file in a directory that does not exist cannot be
+        // written, for root as well.
+        const QString settingsDir = iniWritable ? base : base + "/missing";
+        Paths paths{base + "/game", base + "/cwd", settingsDir + "/cvtk.INI"};
+        createAll(paths.game, gameFiles);
+        createAll(paths.cwd, cwdFiles);
+        QVERIFY(QDir::setCurrent(paths.cwd));
+
+        const cvt::IniStore ini(paths.ini.toStdString());
+        if (stored != "-")
+            ini.writeString("settings", "startdir", paths.expand(stored).toStdString());
+
+        cvt::test::FakeDialogs dialogs;
+        if (!answer.isEmpty())
+            dialogs.nextFile = paths.expand(answer);
+        cvt::ui::setHintsEnabled(false);
+
+        TForm1 form1(ini);
+        TForm2 form2(form1.cvtkini);
+        form1.setMainWindow(&form2);
+        form1.show();  // runs FormShow
+
+        QCOMPARE(dialogs.openCount, dialogShown ? 1 : 0);
+        QCOMPARE(QString::fromStdString(cvt::DataFilePath), paths.expand(dataFilePath));
+        QCOMPARE(QString::fromStdString(ini.readString("settings", "startdir", "")),
+                 paths.expand(storedAfter));
+        QCOMPARE(cvt::ui::terminationRequested(), ends);
+        QCOMPARE(dialogs.errors, error.isEmpty() ? QStringList() : QStringList{paths.expand(error)});
+        QCOMPARE(form2.SL1->text(),
+                 dataFilePath.isEmpty() ? QString("Directory in use") : paths.expand(dataFilePath));
+        QVERIFY(cvt::ui::hintsEnabled());
+
+        // Only a file the user picked is made writable, and only for its owner.
+        for (const QString& name : gameFiles) {
+            const QString path = paths.game + "/" + name;
+            if (name.endsWith('/'))
+                continue;
+            const bool picked = dialogShown && path == paths.expand(answer);
+            QCOMPARE(bool(modeOf(path) & S_IWUSR), picked);
+            QVERIFY(!(modeOf(path) & (S_IWGRP | S_IWOTH)));
+        }
+    }
+
+    void openDialogIsAskedAsDesigned()
+    {
+        cvt::test::TempDir dir;
+        QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path())));
+        cvt::test::FakeDialogs dialogs;
+        TForm1 form1(cvt::IniStore(dir.file("cvtk.INI")));
+        form1.show();
+        QCOMPARE(dialogs.openCount, 1);
+        QCOMPARE(dialogs.lastRequest.title,
+                 QString("Please locate and open the CV3D OBJDAT.Dat File"));
+        QCOMPARE(dialogs.lastRequest.filter, QString("Object Data (*dat.dat)"));
+        QCOMPARE(dialogs.lastRequest.defaultSuffix, QString("dat"));
+    }
+
+private:
+    QString savedCwd_;
+};
+
+QTEST_MAIN(FormShowTest)
+#include "tst_formshow.moc"
