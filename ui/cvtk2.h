@@ -1,26 +1,38 @@
 #pragma once
 // The main window: the frame, the menu bar with its three commands, the
-// bevel under the menu bar and the path label. The editing controls and
-// the commands' bodies belong here too and are added around this frame.
+// bevel under the menu bar and the path label; one range field per detail
+// category in two columns of four, the impact-flash option and the
+// instructions. Handlers gather the controls' values and hand them to the
+// commands; the window never touches a file itself.
 
+#include "objdata/categories.h"
 #include "ui/widgets/styledform.h"
+
+#include <array>
 
 class QAction;
 class QCloseEvent;
 class QMenuBar;
+class QPlainTextEdit;
 
 namespace cvt {
 class IniStore;
 }
 
 namespace cvt::ui {
+class BevelGroupBox;
 class BevelLine;
+class CheckGroup;
+class RangeField;
 class SimpleLabel;
 }  // namespace cvt::ui
 
 class TForm2 : public cvt::ui::StyledForm {
     Q_OBJECT
 public:
+    // How long each step of a dialog's opening effect lasts.
+    static constexpr int DialogEffectDelayMs = 75;
+
     // The settings store belongs to the welcome window and outlives this one.
     explicit TForm2(const cvt::IniStore& cvtkini, QWidget* parent = nullptr);
 
@@ -33,6 +45,12 @@ public:
     QAction* About1 = nullptr;
     cvt::ui::BevelLine* Bevel1 = nullptr;
     cvt::ui::SimpleLabel* SL1 = nullptr;
+    cvt::ui::CheckGroup* goptions = nullptr;
+    cvt::ui::BevelGroupBox* LMDGroupBox1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    // LMDSpinEdit1 to LMDSpinEdit8, in the order of the category table (so
+    // also in tab order), each named after its category's field.
+    std::array<cvt::ui::RangeField*, cvt::CategoryCount> rangeFields{};
 
     // Event handlers. Each shows any failure in the error box itself.
     void FormCreate();
@@ -40,10 +58,13 @@ public:
     void Exit1Click();
     void Save1Click();
     void About1Click();
+    void goptionsClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createControls(QWidget* client);
+
     const cvt::IniStore& cvtkini_;
 };

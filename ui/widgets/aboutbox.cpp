@@ -1,55 +1,20 @@
 #include "ui/widgets/aboutbox.h"
 
 #include "common/texts.h"
+#include "ui/widgets/captionband.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace cvt::ui {
 
 namespace {
-
-// The caption band: the box's caption written over a gradient of 128
-// distinct colours.
-class GradientCaption : public QWidget {
-public:
-    static constexpr int Colours = 128;
-
-    GradientCaption(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
-    {
-        setFixedHeight(22);
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(13);
-        f.setBold(true);
-        setFont(f);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QColor from(0, 0, 128);
-        const QColor to(16, 132, 208);
-        for (int i = 0; i < Colours; ++i) {
-            const int x0 = width() * i / Colours;
-            const int x1 = width() * (i + 1) / Colours;
-            auto mix = [i](int a, int b) { return a + (b - a) * i / (Colours - 1); };
-            painter.fillRect(x0, 0, x1 - x0, height(),
-                             QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                                    mix(from.blue(), to.blue())));
-        }
-        painter.setPen(Qt::white);
-        painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, caption_);
-    }
-
-private:
-    QString caption_;
-};
 
 QLabel* textLine(const char* text, QWidget* parent)
 {
@@ -60,16 +25,20 @@ QLabel* textLine(const char* text, QWidget* parent)
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+// Like the program's other windows, the box draws its own frame and
+// caption band, so it looks the same with any window manager or none.
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("LMDAboutDlg1"));
     setWindowTitle(QString::fromUtf8(text::AboutCaption));
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, 12);
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->addWidget(new GradientCaption(QString::fromUtf8(text::AboutCaption), this));
+    CaptionStyle captionStyle;
+    captionStyle.systemMenu = false;
+    outer->addWidget(new CaptionBand(captionStyle, this));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 10, 16, 0);
@@ -117,6 +86,12 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     effectTimer_.setSingleShot(false);
     connect(&effectTimer_, &QTimer::timeout, this, &AboutBox::effectStep);
+}
+
+void AboutBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/false);
 }
 
 void AboutBox::showEvent(QShowEvent* event)

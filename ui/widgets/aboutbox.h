@@ -14,6 +14,7 @@ class AboutBox : public QDialog {
 public:
     static constexpr int EffectSteps = 6;
     static constexpr int DefaultEffectDelayMs = 75;
+    static constexpr int FrameWidth = 3;
 
     explicit AboutBox(QWidget* parent = nullptr);
 
@@ -22,6 +23,7 @@ public:
     bool effectRunning() const { return effectTimer_.isActive(); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
