@@ -48,6 +48,7 @@ ObjectDataFile::ObjectDataFile(const std::string& path, WriteVolume volume)
         platform::throwTransferError(errno);
     }
     map_ = static_cast<unsigned char*>(p);
+    guard_.watch(map_, size_);
     if (volume == WriteVolume::Sparse)
         return;
 #ifndef MADV_POPULATE_WRITE
@@ -70,6 +71,7 @@ ObjectDataFile::ObjectDataFile(const std::string& path, WriteVolume volume)
 
 ObjectDataFile::~ObjectDataFile()
 {
+    guard_.release();
     if (map_)
         ::munmap(map_, size_);
 }
@@ -79,11 +81,27 @@ void ObjectDataFile::failShortRead()
     throwFileError(filecode::ReadBeyondEnd);
 }
 
+void ObjectDataFile::failFaulted(int64_t offset, int64_t width, bool writing) const
+{
+    struct stat st {};
+    if (::fstat(file_.get(), &st) != 0)
+        throwIoError(errno);
+    if (offset + width > st.st_size)
+        failShortRead();
+    if (writing)
+        throwFileError(filecode::DiskFull);
+    throwIoError(EIO);
+}
+
 uint16_t ObjectDataFile::recordCount() const
 {
     if (size_ < static_cast<size_t>(layout::CountOffset) + 2)
         failShortRead();
-    return static_cast<uint16_t>(map_[layout::CountOffset] | (map_[layout::CountOffset + 1] << 8));
+    const auto count =
+        static_cast<uint16_t>(map_[layout::CountOffset] | (map_[layout::CountOffset + 1] << 8));
+    if (guard_.faulted())
+        failFaulted(layout::CountOffset, 2, false);
+    return count;
 }
 
 uint32_t ObjectDataFile::completeRecords(uint16_t count) const

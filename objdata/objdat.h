@@ -4,6 +4,7 @@
 // and only when their value changes; every other byte stays as it is and the
 // file never changes size.
 
+#include "objdata/mapguard.h"
 #include "platform/fileio.h"
 
 #include <cstdint>
@@ -56,8 +57,11 @@ public:
         if (offset < 0 || static_cast<size_t>(offset) + 4 > size_)
             failShortRead();
         const unsigned char* b = map_ + offset;
-        return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16
-                                    | uint32_t(b[3]) << 24);
+        const auto v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8
+                                            | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        if (guard_.faulted())
+            failFaulted(offset, 4, false);
+        return v;
     }
 
     // Stores a field that lies inside the file; a value already there is left alone.
@@ -70,7 +74,11 @@ public:
             static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
         unsigned char* b = map_ + offset;
-        if (b[0] == bytes[0] && b[1] == bytes[1] && b[2] == bytes[2] && b[3] == bytes[3])
+        const bool same =
+            b[0] == bytes[0] && b[1] == bytes[1] && b[2] == bytes[2] && b[3] == bytes[3];
+        if (guard_.faulted())
+            failFaulted(offset, 4, true);
+        if (same)
             return;
         if (writeHookSet_)
             runWriteHook(offset);
@@ -78,6 +86,8 @@ public:
         b[1] = bytes[1];
         b[2] = bytes[2];
         b[3] = bytes[3];
+        if (guard_.faulted())
+            failFaulted(offset, 4, true);
     }
 
     // Calls fn(base) for each record wholly inside the file, in ascending
@@ -99,12 +109,16 @@ public:
     [[noreturn]] static void failShortRead();
 
 private:
+    // After an access that faulted (see MapGuard): the file was cut short
+    // under us, or a write found no room on the disk, or a read failed.
+    [[noreturn]] void failFaulted(int64_t offset, int64_t width, bool writing) const;
     static void runWriteHook(int64_t offset);
 
     bool writeHookSet_ = false;
     platform::FileHandle file_;
     unsigned char* map_ = nullptr;
     size_t size_ = 0;  // bytes mapped: the file, up to the largest possible record table
+    MapGuard guard_;
 };
 
 }  // namespace cvt

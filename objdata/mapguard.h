@@ -1,0 +1,40 @@
+#pragma once
+// Pages of a mapped file can vanish under the program: another process cuts
+// the file short, or a store into a hole of a sparse file finds the disk
+// full. The kernel then raises SIGBUS at the very access, which would end the
+// program. A MapGuard watches one mapping: a fault inside it puts a private
+// zero page where the file's page was, so the access completes, and raises a
+// flag that the file layer checks after each access to fail with a text.
+// Faults outside every watched mapping go on to whatever handled them before.
+
+#include <atomic>
+#include <cstddef>
+
+namespace cvt {
+
+class MapGuard {
+public:
+    MapGuard() = default;
+    ~MapGuard();
+    MapGuard(const MapGuard&) = delete;
+    MapGuard& operator=(const MapGuard&) = delete;
+
+    // Starts watching [begin, begin + size). A guard watches one range.
+    void watch(void* begin, size_t size);
+    // Stops watching; call before the range is unmapped.
+    void release() noexcept;
+
+    // True once an access inside the range has faulted. Call it after the
+    // access: from then on the faulted page reads as zeros and drops stores.
+    bool faulted() const noexcept
+    {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        return flag_ && flag_->load(std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<bool>* flag_ = nullptr;
+    int slot_ = -1;
+};
+
+}  // namespace cvt
