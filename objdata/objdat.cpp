@@ -55,18 +55,14 @@ ObjectDataFile::ObjectDataFile(const std::string& path, WriteVolume volume)
 #define MADV_POPULATE_WRITE 23
 #endif
     // A write to nearly every record: fault the pages in writable in one go
-    // rather than one trap per page during the walk; older kernels lack it and read them in ahead instead.
-    // Any other refusal (a page that cannot be backed) is reported here, not
-    // left to fault during the walk.
-    if (::madvise(map_, size_, MADV_POPULATE_WRITE) != 0) {
-        if (errno != EINVAL && errno != ENOMEM) {
-            const int err = errno;
-            ::munmap(map_, size_);
-            map_ = nullptr;
-            platform::throwTransferError(err);
-        }
+    // rather than one trap per page during the walk; older kernels lack it
+    // and read them in ahead instead. A page that cannot be backed (a hole
+    // of a sparse file on a full disk) stops the prefault early; the walk
+    // then meets it at its own field, and the guard turns the fault into
+    // "Disk full" with every field before it written, as a field-by-field
+    // walk would leave the file.
+    if (::madvise(map_, size_, MADV_POPULATE_WRITE) != 0 && (errno == EINVAL || errno == ENOMEM))
         ::madvise(map_, size_, MADV_WILLNEED);
-    }
 }
 
 ObjectDataFile::~ObjectDataFile()

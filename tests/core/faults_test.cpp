@@ -55,6 +55,19 @@ const std::string HandEdited =
     "; tuned for the big campaign\r\n[settings]\r\nacmax=9000\r\n"
     "startdir=/games/cv3d/objdat.dat\r\nflash=1\r\n\r\n[notes]\r\nwho=me\r\n";
 
+// Empty when the two images are equal, else where they first part.
+std::string firstDifference(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return "";
+    if (actual.size() != expected.size())
+        return "size " + std::to_string(actual.size()) + ", expected " + std::to_string(expected.size());
+    size_t at = 0;
+    while (actual[at] == expected[at])
+        ++at;
+    return "first difference at byte " + std::to_string(at);
+}
+
 std::string failureOf(const std::function<void()>& command)
 {
     try {
@@ -219,11 +232,12 @@ TEST_F(Faults, DiskFullAtEachDataFileWriteKeepsTheWritesBeforeIt)
 
         const std::string after = readBytes(data);
         ASSERT_EQ(after.size(), before.size());
-        EXPECT_EQ(after, beforeWrite[k]) << "disk full at write " << k;
+        EXPECT_EQ(firstDifference(after, beforeWrite[k]), "") << "disk full at write " << k;
         expectNoRangeKeys();
 
         cvt::saveRanges(data, Ranges, 1, ini);
-        EXPECT_EQ(readBytes(data), complete) << "Save after the disk full at write " << k;
+        EXPECT_EQ(firstDifference(readBytes(data), complete), "")
+            << "Save after the disk full at write " << k;
     }
 }
 
@@ -286,7 +300,7 @@ TEST_F(Faults, DiskFullForRealOnAFileWithHoles)
     };
     put(0, 12000);
     put(HoleRecord - 1, 18600);
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(firstDifference(after, expected), "");
     expectNoRangeKeys();
 }
 
@@ -323,7 +337,7 @@ TEST_F(Faults, DataFileCutShortDuringSave)
         for (int b = 0; b < 4; ++b)
             expected[cvt::layout::recordBase(i) + 40 + b] =
                 static_cast<char>(static_cast<uint32_t>(12000) >> (8 * b));
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(firstDifference(after, expected), "");
     EXPECT_EQ(fieldAt(readBytes(data), 299 * 100 + 100 + 40), 12000);
 }
 
@@ -466,7 +480,7 @@ TEST_F(Faults, DataFileChangedBetweenStartAndSave)
         EXPECT_EQ(failureOf([&] { cvt::applyFlashOption(path, 1, ini); }), c.text);
         EXPECT_EQ(readBytes(iniPath), settingsBefore);
         if (cvt::platform::fileExists(path)) {
-            EXPECT_EQ(readBytes(path), dataBefore);
+            EXPECT_EQ(firstDifference(readBytes(path), dataBefore), "");
         }
     }
 }
@@ -617,7 +631,7 @@ TEST_F(Faults, TooManyOpenFiles)
         return out;
     });
     EXPECT_EQ(none, "Too many open files\nToo many open files\n1000\nc:\\");
-    EXPECT_EQ(readBytes(data), before);
+    EXPECT_EQ(firstDifference(readBytes(data), before), "");
     EXPECT_EQ(readBytes(iniPath), HandEdited);
 
     const std::string one = inChild([&] {
