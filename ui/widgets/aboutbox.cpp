@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "ui/widgets/captionband.h"
+#include "ui/widgets/styledform.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -32,6 +33,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setObjectName(QStringLiteral("LMDAboutDlg1"));
     setWindowTitle(QString::fromUtf8(text::AboutCaption));
     setModal(true);
+    setFont(StyledForm::defaultControlFont());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, 12);
