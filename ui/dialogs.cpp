@@ -6,10 +6,26 @@
 
 namespace cvt::ui {
 
+namespace {
+
+// Runs a dialog to its end and hands the keyboard back to the window that
+// opened it. A window manager usually does that by itself; without one (a
+// bare X server) the focus would fall back to the root window, and the
+// window would neither take keys nor show hints any more.
+int execAndReturnFocus(QDialog& dialog)
+{
+    const int result = dialog.exec();
+    if (QWidget* parent = dialog.parentWidget(); parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
+    return result;
+}
+
+}  // namespace
+
 void Dialogs::errorBox(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    execAndReturnFocus(box);
 }
 
 std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest& request)
@@ -21,14 +37,14 @@ std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest&
     // The game's file is often upper case; without QDir::CaseSensitive in
     // the filter the mask matches regardless of case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execAndReturnFocus(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
 
 void Dialogs::execModal(QDialog& dialog)
 {
-    dialog.exec();
+    execAndReturnFocus(dialog);
 }
 
 namespace {
