@@ -45,8 +45,8 @@ extern "C" void dropOutput(j_common_ptr) {}
 // All libjpeg calls live here, and nothing in this frame or below it has a
 // destructor, so the longjmp from failDecode skips none. `image` belongs to
 // the caller and is only assigned to. Returns false with err.message set.
-bool decodeInto(const unsigned char* data, unsigned long size, QImage& image,
-                ErrorManager& err)
+bool decodeInto(const unsigned char* data, unsigned long size, int minWidth, int minHeight,
+                QImage& image, ErrorManager& err)
 {
     jpeg_decompress_struct cinfo{};  // zeroed, so destroy is safe at any point
     cinfo.err = jpeg_std_error(&err.base);
@@ -61,6 +61,18 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage& image,
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
+    if (minWidth > 0 && minHeight > 0) {
+        // libjpeg-turbo scales by n/8 inside the inverse DCT; an older libjpeg
+        // rounds to the steps it has, which still keeps the minimum.
+        for (unsigned n = 1; n <= 8; ++n) {
+            cinfo.scale_num = n;
+            cinfo.scale_denom = 8;
+            jpeg_calc_output_dimensions(&cinfo);
+            if (cinfo.output_width >= static_cast<unsigned>(minWidth)
+                && cinfo.output_height >= static_cast<unsigned>(minHeight))
+                break;
+        }
+    }
     // Straight into QImage's RGB32 layout (0xffRRGGBB in native order), so
     // painting and scaling need no conversion copy.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -85,26 +97,37 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage& image,
 
 }  // namespace
 
-QImage decodeJpeg(const QByteArray& jpeg)
+QImage decodeJpeg(const QByteArray& jpeg, QSize atLeast)
 {
     ErrorManager err{};
     QImage image;
     if (!decodeInto(reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                    static_cast<unsigned long>(jpeg.size()), image, err))
+                    static_cast<unsigned long>(jpeg.size()), atLeast.width(), atLeast.height(),
+                    image, err))
         throw UserError(text::splashPictureUnreadable(err.message));
     return image;
 }
 
+namespace {
+
+// Stored uncompressed, so this wraps the program's own bytes without a copy.
+QByteArray splashJpeg()
+{
+    const QResource resource(kSplashResource);
+    return resource.uncompressedData();
+}
+
+}  // namespace
+
 QImage loadSplashPicture()
 {
-    // Stored uncompressed, so this wraps the program's own bytes without a copy.
-    const QResource resource(kSplashResource);
-    return decodeJpeg(resource.uncompressedData());
+    return decodeJpeg(splashJpeg());
 }
 
 QImage loadSplashPicture(QSize size)
 {
-    return loadSplashPicture().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return decodeJpeg(splashJpeg(), size)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace cvt

@@ -11,7 +11,10 @@ namespace cvt {
 // Decodes a JPEG into an RGB32 image; a corrupt or truncated picture raises
 // UserError instead of ending the process. Warnings about damaged data count
 // as failures too, since libjpeg would otherwise fill the gap with grey.
-QImage decodeJpeg(const QByteArray& jpeg);
+// With `atLeast` given, libjpeg scales down while decoding, by the largest
+// step of eighths that keeps the picture at least that size: fewer pixels to
+// decode, hold and scale further.
+QImage decodeJpeg(const QByteArray& jpeg, QSize atLeast = QSize());
 
 // The built-in splash picture (1024x768), decoded. Every call reads and
 // decodes it anew and nothing is cached, so the caller decides how long the
@@ -19,8 +22,8 @@ QImage decodeJpeg(const QByteArray& jpeg);
 QImage loadSplashPicture();
 
 // The built-in splash picture stretched to `size` without keeping its aspect
-// ratio. The full-size picture is freed before this returns, so a window that
-// shows only this copy holds a quarter of the memory.
+// ratio, for a window that shows it at that size: it is decoded at a reduced
+// scale and the full-size picture never exists.
 QImage loadSplashPicture(QSize size);
 
 }  // namespace cvt

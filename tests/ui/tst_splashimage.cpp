@@ -40,6 +40,8 @@ private slots:
     void builtInPictureShowsTheArtwork();
     void builtInPictureIsBaseline();
     void stretchedPictureFillsTheSplash();
+    void decodeScalesDownNoFurtherThanAsked_data();
+    void decodeScalesDownNoFurtherThanAsked();
     void damagedPictureRaisesUserError_data();
     void damagedPictureRaisesUserError();
 };
@@ -94,6 +96,29 @@ void TestSplashImage::stretchedPictureFillsTheSplash()
     // bottom, at the same fractions of the height.
     QVERIFY(near(picture.pixel(5, 5), qRgb(0x0b, 0x16, 0x34)));
     QVERIFY(near(picture.pixel(5, 700 * 423 / 768), qRgb(0x2a, 0x27, 0x40)));
+}
+
+void TestSplashImage::decodeScalesDownNoFurtherThanAsked_data()
+{
+    QTest::addColumn<QSize>("atLeast");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("no minimum: full size") << QSize() << QSize(1024, 768);
+    QTest::newRow("the splash's client area: 5/8") << QSize(592, 423) << QSize(640, 480);
+    QTest::newRow("height decides: 6/8") << QSize(100, 500) << QSize(768, 576);
+    QTest::newRow("exactly 4/8") << QSize(512, 384) << QSize(512, 384);
+    QTest::newRow("one pixel more than 4/8") << QSize(513, 384) << QSize(640, 480);
+    QTest::newRow("tiny: 1/8") << QSize(16, 16) << QSize(128, 96);
+    QTest::newRow("larger than the picture: never enlarged") << QSize(2000, 2000)
+                                                             << QSize(1024, 768);
+}
+
+void TestSplashImage::decodeScalesDownNoFurtherThanAsked()
+{
+    QFETCH(QSize, atLeast);
+    QFETCH(QSize, decoded);
+    const QImage picture = cvt::decodeJpeg(builtInJpeg(), atLeast);
+    QCOMPARE(picture.size(), decoded);
+    QVERIFY(near(picture.pixel(2, 2), qRgb(0x0b, 0x16, 0x34)));
 }
 
 void TestSplashImage::damagedPictureRaisesUserError_data()
