@@ -99,7 +99,9 @@ protected:
                 this,
                 [this] {
                     paintedAt = Clock::now();
-                    QCoreApplication::quit();
+                    // exit(), not quit(): quit() asks every window to close,
+                    // and the splash refuses.
+                    QCoreApplication::exit(0);
                 },
                 Qt::QueuedConnection);
         }
