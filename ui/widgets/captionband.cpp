@@ -92,7 +92,7 @@ QColor CaptionBand::gradientColor(int step, bool active)
     // Left to right from a deep to a pale tone, so both dark and maroon text
     // with its white highlight stay readable along the whole band.
     static const QColor activeFrom(40, 84, 160), activeTo(196, 216, 244);
-    static const QColor inactiveFrom(112, 112, 112), inactiveTo(216, 216, 216);
+    static const QColor inactiveFrom(96, 96, 96), inactiveTo(224, 224, 224);
     return active ? lerp(activeFrom, activeTo, step, Steps)
                   : lerp(inactiveFrom, inactiveTo, step, Steps);
 }
