@@ -70,9 +70,12 @@ TForm1::TForm1(cvt::IniStore store, QWidget* parent)
 void TForm1::showEvent(QShowEvent* event)
 {
     StyledForm::showEvent(event);
-    // Shown by the program, not given back by the window system.
+    // Shown by the program, not given back by the window system. Run once
+    // the window is on screen: the handler may open a modal dialog, and a
+    // nested event loop in the middle of showing a window leaves the window
+    // system to map it at a default size.
     if (!event->spontaneous())
-        FormShow();
+        QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
 }
 
 // Settles the data file for the rest of the run: the remembered one when

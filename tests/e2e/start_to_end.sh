@@ -1,11 +1,14 @@
 #!/bin/sh
 # The real program on a display of its own: the splash, then the welcome
 # window, "Continue", the main window, its close box, and exit code 0.
-# Usage: start_to_end.sh path/to/corvtune
+# Usage: start_to_end.sh path/to/corvtune [pick]
+# With "pick" there is no settings file yet: the open dialog asks for the
+# data file, the answer is typed in, and the choice must be remembered.
 # Needs Xvfb, xdotool and xdpyinfo; exits 77 (skipped) without them.
 set -u
 
 exe=$1
+mode=${2:-stored}
 for tool in Xvfb xdotool xdpyinfo; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -26,12 +29,17 @@ fail() {
     exit 1
 }
 
-# A copy of the program with its settings file beside it, naming a data
-# file that is there, so no dialog is shown.
+# A copy of the program, so its settings file beside it is ours. In the
+# stored mode that file names a data file that is there, so no dialog is
+# shown; the data file starts read-only, as a game installed from a CD
+# leaves it.
 mkdir "$work/bin" "$work/game"
 cp "$exe" "$work/bin/corvtune"
 printf 'data' > "$work/game/objdat.dat"
-printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
+chmod 444 "$work/game/objdat.dat"
+if [ "$mode" = stored ]; then
+    printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
+fi
 
 # A display number nobody uses.
 display=
@@ -57,7 +65,7 @@ done
 # xdotool matches names regardless of case, and two captions differ only in
 # case: compare the exact names ourselves.
 visible_window() {
-    for id in $(xdotool search --onlyvisible --name "Graphics Tweak Utility" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
         if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
             echo "$id"
             return 0
@@ -87,9 +95,37 @@ app_pid=$!
 
 wait_for_window "$SPLASH"
 echo "splash shown"
+if [ "$mode" = pick ]; then
+    wait_for_window "Please locate and open the CV3D OBJDAT.Dat File"
+    echo "open dialog shown"
+    # Typed through the X server's test extension, into the dialog once it
+    # has the keyboard focus.
+    dialog=$found
+    i=0
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "the open dialog never got the keyboard focus"
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool type "$work/game/objdat.dat"
+    xdotool key Return
+    i=0
+    while visible_window "Please locate and open the CV3D OBJDAT.Dat File" >/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "the open dialog did not close"
+        sleep 0.1
+    done
+    # The settings file ends its lines with CR LF.
+    tr -d '\r' < "$work/bin/cvtk.INI" | grep -qxF "startdir=$work/game/objdat.dat" ||
+        fail "the picked file was not remembered: $(cat "$work/bin/cvtk.INI" 2>&1)"
+fi
 wait_for_window "$WELCOME"
 welcome=$found
 visible_window "$SPLASH" >/dev/null && fail "the splash is still shown beside the welcome window"
+# Client area 409x241 inside the 3-pixel frame, below the 20-pixel band.
+geometry=$(xdotool getwindowgeometry "$welcome" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 415x267 ] || fail "welcome window is $geometry, not 415x267"
 echo "welcome window shown after the splash"
 
 # "Continue" sits at 120,208 (161x25) in the client area, which starts
@@ -115,3 +151,9 @@ rc=$?
 app_pid=
 [ $rc -eq 0 ] || fail "exit code $rc"
 echo "ended with exit code 0"
+
+if [ "$mode" = pick ]; then
+    [ -w "$work/game/objdat.dat" ] && [ "$(stat -c %A "$work/game/objdat.dat")" = "-rw-r--r--" ] ||
+        fail "the picked file was not made writable for its owner alone"
+    echo "the pick was remembered and made writable"
+fi

@@ -153,7 +153,8 @@ private slots:
         TForm1 form1(ini);
         TForm2 form2(form1.cvtkini);
         form1.setMainWindow(&form2);
-        form1.show();  // runs FormShow
+        form1.show();
+        QCoreApplication::sendPostedEvents();  // FormShow runs once it is shown
 
         QCOMPARE(dialogs.openCount, dialogShown ? 1 : 0);
         QCOMPARE(QString::fromStdString(cvt::DataFilePath), paths.expand(dataFilePath));
@@ -183,6 +184,7 @@ private slots:
         cvt::test::FakeDialogs dialogs;
         TForm1 form1(cvt::IniStore(dir.file("cvtk.INI")));
         form1.show();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(dialogs.openCount, 1);
         QCOMPARE(dialogs.lastRequest.title,
                  QString("Please locate and open the CV3D OBJDAT.Dat File"));
