@@ -124,17 +124,23 @@ private slots:
         w.Form3->Timer1->setInterval(10);
         w.Form3->Timer1->start();
 
-        bool welcomeSeen = false, mainSeen = false;
+        bool welcomeSeen = false, welcomeDone = false, mainSeen = false;
+        // Like the user, the driver acts on a window once it is in front,
+        // which a window the program shows comes to just after showing.
+        auto inFront = [](QWidget* window) {
+            return window->isVisible() && QApplication::activeWindow() == window;
+        };
         QTimer driver;
         driver.setInterval(5);
         connect(&driver, &QTimer::timeout, [&] {
-            if (w.Form1->isVisible() && !welcomeSeen) {
-                welcomeSeen = true;
+            welcomeSeen = welcomeSeen || w.Form1->isVisible();
+            if (!welcomeDone && inFront(w.Form1.get())) {
+                welcomeDone = true;
                 if (path == "welcome close box")
                     QTest::mouseClick(closeBoxOf(w.Form1.get()), Qt::LeftButton);
                 else if (path != "cancel")
                     QTest::mouseClick(w.Form1->Button5, Qt::LeftButton);
-            } else if (w.Form2->isVisible() && !mainSeen) {
+            } else if (!mainSeen && inFront(w.Form2.get())) {
                 mainSeen = true;
                 if (path == "exit")
                     w.Form2->Exit1->trigger();
