@@ -41,24 +41,21 @@ if [ "$mode" = stored ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
 fi
 
-# A display number nobody uses.
-display=
-n=90
-while [ $n -lt 200 ]; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-    n=$((n + 1))
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number itself and reports it, so
+# runs side by side never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
+i=0
+until [ -s "$work/display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
 i=0
 until xdpyinfo >/dev/null 2>&1; do
     i=$((i + 1))
-    [ $i -gt 100 ] && fail "Xvfb did not start on $display"
+    [ $i -gt 100 ] && fail "Xvfb did not answer on $DISPLAY"
     sleep 0.1
 done
 
@@ -90,7 +87,10 @@ SPLASH="Corvane 3d Graphics Tweak Utility"
 WELCOME="Corvane 3d Graphics Tweak Utility - 4JUN01"
 MAIN="Corvane 3D Graphics Tweak Utility"
 
-(cd "$work" && QT_QPA_PLATFORM=xcb exec "$work/bin/corvtune" >"$work/corvtune.log" 2>&1) &
+# The display is ours alone, with no desktop session and so no session bus:
+# say so, or the bus library tries to launch one for the program (leaving a
+# process and, in the sanitizer build, a buffer behind).
+(cd "$work" && DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb exec "$work/bin/corvtune" >"$work/corvtune.log" 2>&1) &
 app_pid=$!
 
 wait_for_window "$SPLASH"
@@ -116,9 +116,15 @@ if [ "$mode" = pick ]; then
         [ $i -gt 100 ] && fail "the open dialog did not close"
         sleep 0.1
     done
-    # The settings file ends its lines with CR LF.
-    tr -d '\r' < "$work/bin/cvtk.INI" | grep -qxF "startdir=$work/game/objdat.dat" ||
-        fail "the picked file was not remembered: $(cat "$work/bin/cvtk.INI" 2>&1)"
+    # Stored once the dialog has returned. The settings file ends its lines
+    # with CR LF.
+    i=0
+    until tr -d '\r' < "$work/bin/cvtk.INI" 2>/dev/null |
+            grep -qxF "startdir=$work/game/objdat.dat"; do
+        i=$((i + 1))
+        [ $i -gt 50 ] && fail "the picked file was not remembered: $(cat "$work/bin/cvtk.INI" 2>&1)"
+        sleep 0.1
+    done
 fi
 wait_for_window "$WELCOME"
 welcome=$found
