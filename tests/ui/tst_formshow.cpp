@@ -177,7 +177,7 @@ private slots:
         }
     }
 
-    void openDialogIsAskedAsDesigned()
+    void openDialogAsksForTheDataFile()
     {
         cvt::test::TempDir dir;
         QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path())));
