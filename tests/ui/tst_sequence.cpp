@@ -34,6 +34,22 @@ QWidget* closeBoxOf(QWidget* window)
     return window->findChild<QAbstractButton*>("CloseBox");
 }
 
+// Notes that a window was shown, however briefly: a cancelled dialog can end
+// the run before a polling driver looks again.
+class ShowSpy : public QObject {
+public:
+    explicit ShowSpy(QWidget* window) { window->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 class SequenceTest : public QObject {
@@ -124,7 +140,8 @@ private slots:
         w.Form3->Timer1->setInterval(10);
         w.Form3->Timer1->start();
 
-        bool welcomeSeen = false, welcomeDone = false, mainSeen = false;
+        ShowSpy welcomeShown(w.Form1.get());
+        bool welcomeDone = false, mainSeen = false;
         // Like the user, the driver acts on a window once it is in front,
         // which a window the program shows comes to just after showing.
         auto inFront = [](QWidget* window) {
@@ -133,7 +150,6 @@ private slots:
         QTimer driver;
         driver.setInterval(5);
         connect(&driver, &QTimer::timeout, [&] {
-            welcomeSeen = welcomeSeen || w.Form1->isVisible();
             if (!welcomeDone && inFront(w.Form1.get())) {
                 welcomeDone = true;
                 if (path == "welcome close box")
@@ -154,7 +170,7 @@ private slots:
         QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
 
         QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(welcomeSeen);
+        QVERIFY(welcomeShown.seen);
         QCOMPARE(mainSeen, mainShown);
         QCOMPARE(dialogs.openCount, path == "cancel" ? 1 : 0);
     }
