@@ -25,7 +25,7 @@ cvt::ui::CaptionStyle splashCaptionStyle()
 }  // namespace
 
 TForm3::TForm3(QImage picture, QWidget* parent)
-    : StyledForm(splashCaptionStyle(), QSize(592, 423), parent)
+    : StyledForm(splashCaptionStyle(), ClientSize, parent)
 {
     setObjectName("Form3");
     setWindowTitle(QString::fromUtf8(cvt::text::SplashCaption));

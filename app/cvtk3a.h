@@ -17,6 +17,9 @@ class PictureBox;
 class TForm3 : public cvt::ui::StyledForm {
     Q_OBJECT
 public:
+    // The picture fills exactly this area; start-up decodes it at this size.
+    static constexpr QSize ClientSize{592, 423};
+
     // The timer starts now: the welcome window follows 2000 ms after the
     // splash was created, however long the rest of start-up takes.
     explicit TForm3(QImage picture, QWidget* parent = nullptr);

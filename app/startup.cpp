@@ -23,8 +23,10 @@ void configureApplication(QApplication& app)
 Windows createWindows(IniStore cvtkini, QImage splashPicture)
 {
     Windows w;
-    w.Form3 = std::make_unique<TForm3>(splashPicture.isNull() ? loadSplashPicture()
-                                                              : std::move(splashPicture));
+    // Decoded at the splash's size, so the full-size picture never exists.
+    w.Form3 = std::make_unique<TForm3>(splashPicture.isNull()
+                                           ? loadSplashPicture(TForm3::ClientSize)
+                                           : std::move(splashPicture));
     w.Form1 = std::make_unique<TForm1>(std::move(cvtkini));
     w.Form2 = std::make_unique<TForm2>(w.Form1->cvtkini);
     w.Form3->setWelcomeWindow(w.Form1.get());

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(w.Form1->windowTitle(), QString("Corvane 3d Graphics Tweak Utility - 4JUN01"));
         QCOMPARE(w.Form3->clientArea()->size(), QSize(592, 423));
         QCOMPARE(w.Form3->Image1->geometry(), QRect(0, 0, 592, 423));
-        QCOMPARE(w.Form3->Image1->picture().size(), QSize(1024, 768));
+        QCOMPARE(w.Form3->Image1->picture().size(), QSize(592, 423));
         // The splash offers no caption buttons and no system menu.
         QVERIFY(!closeBoxOf(w.Form3.get()));
         QVERIFY(!w.Form3->findChild<QObject*>("SystemMenu"));
