@@ -1,36 +1,40 @@
-// Start-up of the splash window against a bare Qt program that shows the same
+// The program's start-up against a bare Qt program that shows the same
 // picture in a plain window of the splash's client size (592x423).
 //
 // Every sample is a fresh child process (this program run with --child MODE),
 // so one-time costs such as the font set-up of the caption band count, and
-// wait4() reports each child's peak resident memory. A child creates its
-// QApplication first; the clock starts just before the window is created (the
-// picture's decode included) and stops once its first paint has been flushed.
-// The modes alternate within each repetition, and the medians are compared.
+// wait4() reports each child's peak resident memory up to that first paint.
+// A child creates its application object first; the clock starts just before
+// the splash is created (the picture's decode included) and stops once its
+// first paint has been flushed. The modes alternate within each repetition,
+// and the medians are compared.
 //
-// The baseline decodes the picture with our own decoder, so the ratios show
-// what the window costs. A second plain window that lets Qt's JPEG plugin
-// load the picture is printed for reference only.
+// The program's sample runs its real start-up: the application object and its
+// settings, then all three windows, since the welcome and main windows are
+// created before the event loop paints the splash (with a settings file that
+// does not exist, as on a first run). The splash alone is printed for
+// reference. The baseline decodes the picture with our own decoder, so the
+// ratios show what the windows cost; a plain window that lets Qt's JPEG plugin
+// load the picture is printed for reference too.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/startup_bench [repetitions]
 
-#include "app/splashimage.h"
-
-#if __has_include("app/cvtk3a.h")
 #include "app/cvtk3a.h"
-#define CORV_HAVE_TFORM3 1
-#else
-#include <QPainter>
-#define CORV_HAVE_TFORM3 0
-#endif
+#include "app/splashimage.h"
+#include "app/startup.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QObject>
 #include <QPixmap>
 #include <QResource>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,110 +53,109 @@ using Clock = std::chrono::steady_clock;
 
 constexpr QSize kClientSize(592, 423);
 
-#if !CORV_HAVE_TFORM3
-// Stands in for the splash window until it exists: a frameless window with a
-// caption band over the picture, drawn from the full-size image.
-class SplashStandIn : public QWidget {
-public:
-    explicit SplashStandIn(QImage picture) : picture_(std::move(picture))
-    {
-        setWindowFlags(Qt::FramelessWindowHint);
-        resize(kClientSize.width(), kClientSize.height() + 18);
-    }
+// CPU time of the whole process: unlike the wall clock, it does not grow when
+// other programs on a busy machine take the processor.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(0, 0, width(), 18, Qt::darkBlue);
-        QFont font("Arial");
-        font.setPixelSize(13);
-        font.setBold(true);
-        font.setItalic(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, width(), 18), Qt::AlignCenter, "Corvane 3d Graphics Tweak Utility");
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 18), kClientSize), picture_);
-    }
-
-private:
-    QImage picture_;
-};
-#endif
-
-// Notes when the first paint of `window` (or any widget in it) has happened.
-// The queued call runs after the whole paint pass and its flush are done.
+// Notes when the widget showing the picture (`picture`, in the window named
+// `window`) has first been painted, whenever that is: the program paints its
+// splash before its event loop runs. The filter delivers that paint event
+// itself so that it can take the time after it; the widget is the last one
+// its window paints.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    FirstPaint(QString window, QString picture)
+        : window_(std::move(window)), picture_(std::move(picture))
+    {
+        qApp->installEventFilter(this);
+    }
 
     Clock::time_point paintedAt;
+    double cpuPaintedAt = 0;
+    bool done = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == window_) {
-            seen_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    paintedAt = Clock::now();
-                    // exit(), not quit(): quit() asks every window to close,
-                    // and the splash refuses.
-                    QCoreApplication::exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
+        if (done || event->type() != QEvent::Paint || !watched->isWidgetType()
+            || watched->objectName() != picture_
+            || static_cast<QWidget*>(watched)->window()->objectName() != window_)
+            return false;
+        done = true;
+        static_cast<QObject*>(watched)->event(event);
+        paintedAt = Clock::now();
+        cpuPaintedAt = cpuSeconds();
+        // exit(), not quit(): quit() asks every window to close, and the
+        // splash refuses. Harmless when no event loop runs yet.
+        QCoreApplication::exit(0);
+        return true;
     }
 
 private:
-    QWidget* window_;
-    bool seen_ = false;
+    QString window_;
+    QString picture_;
 };
 
 std::unique_ptr<QWidget> plainWindow(QImage picture)
 {
     auto label = std::make_unique<QLabel>();
+    label->setObjectName("Baseline");
     label->setPixmap(QPixmap::fromImage(std::move(picture)));
     label->setScaledContents(true);
     label->resize(kClientSize);
     return label;
 }
 
-// One sample: prints the nanoseconds from creating the window to its first
-// paint.
+// One sample: prints the nanoseconds from creating the splash (or the plain
+// window) to its first paint.
 int runChild(int argc, char** argv, std::string_view mode)
 {
-    QApplication app(argc, argv);
-    const Clock::time_point start = Clock::now();
-    std::unique_ptr<QWidget> window;
-    if (mode == "splash") {
-#if CORV_HAVE_TFORM3
-        window = std::make_unique<TForm3>(cvt::loadSplashPicture());
-#else
-        window = std::make_unique<SplashStandIn>(cvt::loadSplashPicture());
-#endif
-    } else if (mode == "plain") {
-        window = plainWindow(cvt::loadSplashPicture());
-    } else if (mode == "qtplugin") {
-        window = plainWindow(QImage(":/cvtk3a/splash.jpg"));
-    } else {
+    const bool ours = mode == "program" || mode == "splash";
+    if (!ours && mode != "plain" && mode != "qtplugin") {
         std::fprintf(stderr, "unknown mode %.*s\n", int(mode.size()), mode.data());
         return 2;
     }
-    FirstPaint firstPaint(window.get());
-    window->show();
-    app.exec();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(firstPaint.paintedAt - start);
-    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    std::unique_ptr<QApplication> app;
+    if (ours) {
+        app = std::make_unique<cvt::ui::Application>(argc, argv);
+        cvt::app::configureApplication(*app);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    const QTemporaryDir settingsDir;
+    const std::string settingsFile = settingsDir.filePath("cvtk.INI").toStdString();
+
+    FirstPaint firstPaint(ours ? "Form3" : "Baseline", ours ? "Image1" : "Baseline");
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = cpuSeconds();
+    cvt::app::Windows windows;
+    std::unique_ptr<QWidget> window;
+    if (mode == "program") {
+        windows = cvt::app::createWindows(cvt::IniStore(settingsFile));
+    } else {
+        if (mode == "splash")
+            window = std::make_unique<TForm3>(cvt::loadSplashPicture(TForm3::ClientSize));
+        else if (mode == "plain")
+            window = plainWindow(cvt::loadSplashPicture());
+        else
+            window = plainWindow(QImage(":/cvtk3a/splash.jpg"));
+        window->show();
+    }
+    if (!firstPaint.done)
+        QApplication::exec();
+    const std::chrono::duration<double, std::milli> wall = firstPaint.paintedAt - start;
+    std::printf("%.4f %.4f\n", wall.count(), (firstPaint.cpuPaintedAt - cpuStart) * 1e3);
     return 0;
 }
 
 struct Sample {
     double ms;
+    double cpuMs;
     double peakMb;
 };
 
@@ -185,7 +188,10 @@ Sample runOnce(const char* self, const char* mode)
         std::fprintf(stderr, "child %s failed (status %d)\n", mode, status);
         std::exit(1);
     }
-    return {std::strtod(text.c_str(), nullptr) / 1e6, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    char* rest = nullptr;
+    const double ms = std::strtod(text.c_str(), &rest);
+    const double cpuMs = std::strtod(rest, nullptr);
+    return {ms, cpuMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> v)
@@ -202,7 +208,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv, argv[2]);
 
-    const int reps = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int reps = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // unless the caller chose one
     const std::string self = "/proc/self/exe";
     char path[4096];
@@ -214,12 +220,13 @@ int main(int argc, char** argv)
     struct Mode {
         const char* name;
         const char* label;
-        std::vector<double> ms, mb;
+        std::vector<double> ms, cpuMs, mb;
     };
     Mode modes[] = {
-        {"splash", CORV_HAVE_TFORM3 ? "splash window (TForm3)" : "splash stand-in", {}, {}},
-        {"plain", "baseline: plain window, same decoder", {}, {}},
-        {"qtplugin", "plain window, Qt's JPEG plugin (reference)", {}, {}},
+        {"program", "program start-up: three windows, splash shown", {}, {}, {}},
+        {"plain", "baseline: plain window, same decoder", {}, {}, {}},
+        {"splash", "splash window alone (reference)", {}, {}, {}},
+        {"qtplugin", "plain window, Qt's JPEG plugin (reference)", {}, {}, {}},
     };
     // One unrecorded round warms the file cache and the font cache.
     for (const Mode& m : modes)
@@ -228,6 +235,7 @@ int main(int argc, char** argv)
         for (Mode& m : modes) {
             const Sample s = runOnce(path, m.name);
             m.ms.push_back(s.ms);
+            m.cpuMs.push_back(s.cpuMs);
             m.mb.push_back(s.peakMb);
         }
     }
@@ -235,11 +243,14 @@ int main(int argc, char** argv)
     std::printf("median of %d runs on the %s platform, creation to first paint\n", reps,
                 std::getenv("QT_QPA_PLATFORM"));
     for (const Mode& m : modes)
-        std::printf("  %-44s %7.2f ms  peak %6.1f MB\n", m.label, median(m.ms), median(m.mb));
+        std::printf("  %-48s %7.2f ms (CPU %6.2f ms)  peak %5.1f MB\n", m.label, median(m.ms),
+                    median(m.cpuMs), median(m.mb));
     const double timeRatio = median(modes[0].ms) / median(modes[1].ms);
     const double memRatio = median(modes[0].mb) / median(modes[1].mb);
     std::printf("targets: time ratio <= 1.5, memory ratio <= 1.3\n");
     std::printf("startup time ratio: %.3f\n", timeRatio);
     std::printf("startup peak memory ratio: %.3f\n", memRatio);
+    // For reference: steadier than the wall clock on a busy machine.
+    std::printf("startup CPU time ratio: %.3f\n", median(modes[0].cpuMs) / median(modes[1].cpuMs));
     return 0;
 }
