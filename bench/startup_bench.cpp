@@ -5,9 +5,9 @@
 // so one-time costs such as the font set-up of the caption band count, and
 // wait4() reports each child's peak resident memory up to that first paint.
 // A child creates its application object first; the clock starts just before
-// the splash is created (the picture's decode included) and stops once its
-// first paint has been flushed. The modes alternate within each repetition,
-// and the medians are compared.
+// the splash is created (the picture's decode included) and stops once the
+// widget showing the picture has first been painted. The modes alternate
+// within each repetition, and the medians are compared.
 //
 // The program's sample runs its real start-up: the application object and its
 // settings, then all three windows, since the welcome and main windows are
@@ -50,8 +50,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr QSize kClientSize(592, 423);
 
 // CPU time of the whole process: unlike the wall clock, it does not grow when
 // other programs on a busy machine take the processor.
@@ -107,12 +105,12 @@ std::unique_ptr<QWidget> plainWindow(QImage picture)
     label->setObjectName("Baseline");
     label->setPixmap(QPixmap::fromImage(std::move(picture)));
     label->setScaledContents(true);
-    label->resize(kClientSize);
+    label->resize(TForm3::ClientSize);
     return label;
 }
 
-// One sample: prints the nanoseconds from creating the splash (or the plain
-// window) to its first paint.
+// One sample: prints the milliseconds, wall clock and CPU, from creating the
+// splash (or the plain window) to its first paint.
 int runChild(int argc, char** argv, std::string_view mode)
 {
     const bool ours = mode == "program" || mode == "splash";
