@@ -18,12 +18,12 @@ bool isFlashRecord(const ObjectDataFile& file, int64_t base, int32_t code)
 // stored once, before the first record's ranges: every record would store
 // the same value again.
 void applyFlashPreset(ObjectDataFile& file, const std::vector<int64_t>& flashBases,
-                      int32_t optionValue, const IniStore& ini)
+                      int32_t optionValue, const SettingsWriter& settings)
 {
     if (flashBases.empty())
         return;
     const FlashPreset& preset = flashPresetFor(optionValue);
-    ini.writeInteger(keys::Section, keys::Flash, preset.flashValue);
+    settings.writeInteger(keys::Section, keys::Flash, preset.flashValue);
     for (int64_t base : flashBases)
         for (size_t r = 0; r < FlashRangeCount; ++r)
             file.writeField(base + layout::Range1Offset + 4 * static_cast<int64_t>(r),
@@ -32,7 +32,8 @@ void applyFlashPreset(ObjectDataFile& file, const std::vector<int64_t>& flashBas
 
 }  // namespace
 
-void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, const IniStore& ini)
+void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
+                      const SettingsWriter& settings)
 {
     ObjectDataFile file(dataFilePath);
     std::vector<int64_t> flashBases;
@@ -40,13 +41,13 @@ void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, cons
         if (isFlashRecord(file, base, file.readField(base + layout::CodeOffset)))
             flashBases.push_back(base);
     });
-    applyFlashPreset(file, flashBases, optionValue, ini);
+    applyFlashPreset(file, flashBases, optionValue, settings);
     if (!whole)
         ObjectDataFile::failShortRead();
 }
 
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
-                          int32_t optionValue, const IniStore& ini)
+                          int32_t optionValue, const SettingsWriter& settings)
 {
     ObjectDataFile file(dataFilePath, ObjectDataFile::WriteVolume::Dense);
     // The walk notes the impact-flash records as it goes; the preset step
@@ -62,15 +63,15 @@ void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ra
     if (!whole)
         ObjectDataFile::failShortRead();
     // The preset goes on top of the ranges, through the same open file.
-    applyFlashPreset(file, flashBases, optionValue, ini);
+    applyFlashPreset(file, flashBases, optionValue, settings);
 }
 
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
-                const IniStore& ini)
+                const SettingsWriter& settings)
 {
-    saveRangesToDataFile(dataFilePath, ranges, optionValue, ini);
+    saveRangesToDataFile(dataFilePath, ranges, optionValue, settings);
     for (size_t i = 0; i < Categories.size(); ++i)
-        ini.writeInteger(keys::Section, Categories[i].settingsKey, ranges[i]);
+        settings.writeInteger(keys::Section, Categories[i].settingsKey, ranges[i]);
 }
 
 }  // namespace cvt

@@ -14,17 +14,18 @@ namespace cvt {
 // Writes the preset the option value selects into every impact-flash record
 // and stores its flash value (once, before the first such record's ranges;
 // not at all when the file holds no such record).
-void applyFlashOption(const std::string& dataFilePath, int32_t optionValue, const IniStore& ini);
+void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
+                      const SettingsWriter& settings);
 
 // The data file's part of a Save: each category's range to detail range 1
 // of every record of that category, then the flash option through the same
 // open file.
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
-                          int32_t optionValue, const IniStore& ini);
+                          int32_t optionValue, const SettingsWriter& settings);
 
 // Save: the data file's part above, then the eight ranges into the settings
 // file.
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
-                const IniStore& ini);
+                const SettingsWriter& settings);
 
 }  // namespace cvt

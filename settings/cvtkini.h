@@ -15,7 +15,17 @@ inline constexpr const char* Flash = "flash";
 
 inline constexpr const char* SettingsFileName = "cvtk.INI";
 
-class IniStore {
+// Where the commands store the values they remember. The settings file is
+// the one real place; the Save benchmark times the data file's work alone
+// through a writer that keeps nothing.
+class SettingsWriter {
+public:
+    virtual ~SettingsWriter() = default;
+    virtual void writeInteger(const std::string& section, const std::string& key,
+                              int32_t value) const = 0;
+};
+
+class IniStore : public SettingsWriter {
 public:
     // The store beside the running executable.
     IniStore();
@@ -31,7 +41,8 @@ public:
     // Both throw UserError "Unable to write to <path>" when the write is refused.
     void writeString(const std::string& section, const std::string& key,
                      const std::string& value) const;
-    void writeInteger(const std::string& section, const std::string& key, int32_t value) const;
+    void writeInteger(const std::string& section, const std::string& key,
+                      int32_t value) const override;
 
 private:
     std::string fixedPath_;  // empty: beside the executable
