@@ -160,10 +160,16 @@ void setLimit(int resource, rlim_t soft)
 // The sanitizer build's type checks open a pipe the first time they meet a
 // class; with no descriptor left they would take our exceptions for bad
 // objects. Meeting the classes once beforehand keeps them quiet.
-void meetErrorClassesOnce()
+void meetCheckedClassesOnce()
 {
     failureOf([] { cvt::throwFileError(cvt::filecode::TooManyOpen); });
     failureOf([] { throw cvt::UserError("warm-up"); });
+    // The settings store is reached both as itself and as the commands'
+    // settings writer; a write into a missing folder touches no file.
+    const cvt::IniStore nowhere("/nonexistent-corvtest-folder/cvtk.INI");
+    const cvt::SettingsWriter& writer = nowhere;
+    failureOf([&] { writer.writeInteger("settings", "flash", 0); });
+    failureOf([&] { nowhere.writeInteger("settings", "flash", 0); });
 }
 
 // The lowest file descriptor number not in use: with the open-files limit
@@ -622,7 +628,7 @@ TEST_F(Faults, TooManyOpenFiles)
     writeBytes(data, before);
     writeBytes(iniPath, HandEdited);
     const std::string none = inChild([&] {
-        meetErrorClassesOnce();
+        meetCheckedClassesOnce();
         setLimit(RLIMIT_NOFILE, lowestFreeDescriptor());
         std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
         out += "\n" + failureOf([&] { cvt::applyFlashOption(data, 1, ini); });
@@ -635,7 +641,7 @@ TEST_F(Faults, TooManyOpenFiles)
     EXPECT_EQ(readBytes(iniPath), HandEdited);
 
     const std::string one = inChild([&] {
-        meetErrorClassesOnce();
+        meetCheckedClassesOnce();
         setLimit(RLIMIT_NOFILE, lowestFreeDescriptor() + 1);
         return failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
     });
