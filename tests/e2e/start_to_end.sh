@@ -42,8 +42,10 @@ if [ "$mode" = stored ]; then
 fi
 
 # A display of our own: Xvfb picks a free number itself and reports it, so
-# runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# runs side by side never share one. -noreset: by default the server resets
+# when its last client (the probe below) leaves, and a program connecting
+# during that reset is turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 until [ -s "$work/display" ]; do
