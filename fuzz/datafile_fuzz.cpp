@@ -16,6 +16,7 @@
 // - after a Save that succeeded, the settings file holds the eight ranges.
 
 #include "fuzz/fuzzsupport.h"
+#include "support/testfiles.h"
 
 #include "common/errors.h"
 #include "common/texts.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& dir = cvt::fuzz::workDirectory();
     const std::string path = dir + "/objdat.dat";
     const std::string iniPath = dir + "/cvtk.INI";
-    cvt::fuzz::writeFile(path, before);
+    cvt::test::writeBytes(path, before);
     std::remove(iniPath.c_str());
     const cvt::IniStore ini(iniPath);
 
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(failure.empty() != shouldFail, failure.empty() ? "a file cut short went unnoticed"
                                                          : "a whole file failed");
 
-    const std::string after = cvt::fuzz::readFile(path);
+    const std::string after = cvt::test::readBytes(path);
     check(after.size() == before.size(), "the data file changed size");
     for (size_t off = 0; off < after.size(); ++off) {
         if (after[off] == before[off])

@@ -14,6 +14,7 @@
 // - no temporary file is ever left beside the settings file.
 
 #include "fuzz/fuzzsupport.h"
+#include "support/testfiles.h"
 
 #include "common/errors.h"
 #include "platform/profile.h"
@@ -154,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string value(reinterpret_cast<const char*>(data) + valueStart, valueSize);
     const std::string file(reinterpret_cast<const char*>(data) + valueStart + valueSize,
                            size - valueStart - valueSize);
-    cvt::fuzz::writeFile(path, file);
+    cvt::test::writeBytes(path, file);
 
     std::vector<std::string> sections{"settings"};
     std::vector<std::string> keys(std::begin(ProgramKeys), std::end(ProgramKeys));
@@ -186,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const cvt::UserError& e) {
         failure = e.what();
     }
-    const std::string after = cvt::fuzz::readFile(path);
+    const std::string after = cvt::test::readBytes(path);
     check(cvt::fuzz::onlyEntry(dir, "cvtk.INI"), "a temporary file was left beside the settings file");
 
     if (refusable) {
