@@ -19,10 +19,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/startup_bench [repetitions]
 
-#include "app/cvtk3a.h"
-#include "app/splashimage.h"
-#include "app/startup.h"
-#include "ui/application.h"
+#include "app/qt/cvtk3a.h"
+#include "app/qt/splashimage.h"
+#include "app/qt/startup.h"
+#include "ui/qt/application.h"
 
 #include <QApplication>
 #include <QLabel>

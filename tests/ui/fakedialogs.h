@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's dialogs in tests and records what they were asked.
 
-#include "ui/dialogs.h"
+#include "ui/qt/dialogs.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // on every window use the rounded aqua style.
 
 #include "common/texts.h"
-#include "ui/widgets/aboutbox.h"
-#include "ui/widgets/hintstyle.h"
+#include "ui/qt/widgets/aboutbox.h"
+#include "ui/qt/widgets/hintstyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,13 +5,13 @@
 // starts, shows its windows, reports what went wrong in the error box when
 // a command runs, and keeps running.
 
-#include "app/startup.h"
+#include "app/qt/startup.h"
 #include "common/datafilepath.h"
 #include "fakedialogs.h"
 #include "support/testfiles.h"
-#include "ui/termination.h"
-#include "ui/widgets/checkgroup.h"
-#include "ui/widgets/rangefield.h"
+#include "ui/qt/termination.h"
+#include "ui/qt/widgets/checkgroup.h"
+#include "ui/qt/widgets/rangefield.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The check group: its value decides the ticks, setting it is silent, and a
 // user's tick or clear makes the value the sum of the ticked items' bits.
 
-#include "ui/widgets/checkgroup.h"
+#include "ui/qt/widgets/checkgroup.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 
 #include "common/errors.h"
 #include "fakedialogs.h"
-#include "ui/application.h"
-#include "ui/errorbox.h"
+#include "ui/qt/application.h"
+#include "ui/qt/errorbox.h"
 
 #include <QTimer>
 #include <QToolTip>

@@ -6,11 +6,11 @@
 #include "fakedialogs.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
-#include "ui/application.h"
-#include "ui/cvtk1.h"
-#include "ui/cvtk2.h"
-#include "ui/termination.h"
-#include "ui/widgets/simplelabel.h"
+#include "ui/qt/application.h"
+#include "ui/qt/cvtk1.h"
+#include "ui/qt/cvtk2.h"
+#include "ui/qt/termination.h"
+#include "ui/qt/widgets/simplelabel.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
-#include "ui/cvtk2.h"
-#include "ui/termination.h"
-#include "ui/widgets/bevel.h"
-#include "ui/widgets/simplelabel.h"
+#include "ui/qt/cvtk2.h"
+#include "ui/qt/termination.h"
+#include "ui/qt/widgets/bevel.h"
+#include "ui/qt/widgets/simplelabel.h"
 
 #include <QAbstractButton>
 

@@ -6,12 +6,12 @@
 #include "objdata/objdat.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
-#include "ui/cvtk2.h"
-#include "ui/dialogs.h"
-#include "ui/widgets/aboutbox.h"
-#include "ui/widgets/bevelgroupbox.h"
-#include "ui/widgets/checkgroup.h"
-#include "ui/widgets/rangefield.h"
+#include "ui/qt/cvtk2.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/widgets/aboutbox.h"
+#include "ui/qt/widgets/bevelgroupbox.h"
+#include "ui/qt/widgets/checkgroup.h"
+#include "ui/qt/widgets/rangefield.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The range field: steps stop at the bounds, typing keeps what was typed
 // until the focus leaves, and unreadable text reads as the minimum.
 
-#include "ui/widgets/rangefield.h"
+#include "ui/qt/widgets/rangefield.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

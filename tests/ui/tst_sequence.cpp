@@ -1,11 +1,11 @@
 // The window sequence: splash, welcome, main, and every way the program
 // ends or goes on, run through the same start-up as the program's entry.
 
-#include "app/startup.h"
+#include "app/qt/startup.h"
 #include "fakedialogs.h"
 #include "support/testfiles.h"
-#include "ui/termination.h"
-#include "ui/widgets/picturebox.h"
+#include "ui/qt/termination.h"
+#include "ui/qt/widgets/picturebox.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include <QResource>
 #include <QtTest>
 
-#include "app/splashimage.h"
+#include "app/qt/splashimage.h"
 #include "common/errors.h"
 
 namespace {

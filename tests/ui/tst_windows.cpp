@@ -1,13 +1,13 @@
 // The windows as laid out: the welcome window's text and button, the
 // splash's picture, and the caption band every window paints itself.
 
-#include "app/cvtk3a.h"
+#include "app/qt/cvtk3a.h"
 #include "fakedialogs.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
-#include "ui/cvtk1.h"
-#include "ui/widgets/captionband.h"
-#include "ui/widgets/picturebox.h"
+#include "ui/qt/cvtk1.h"
+#include "ui/qt/widgets/captionband.h"
+#include "ui/qt/widgets/picturebox.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/widgets/windowicon.h"
+#include "ui/qt/widgets/windowicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/widgets/label3d.h"
+#include "ui/qt/widgets/label3d.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

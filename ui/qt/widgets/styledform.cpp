@@ -1,4 +1,4 @@
-#include "ui/widgets/styledform.h"
+#include "ui/qt/widgets/styledform.h"
 
 #include <QMenuBar>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/widgets/bevel.h"
+#include "ui/qt/widgets/bevel.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // only updates the ticks; a user's tick or clear recomputes the value and
 // announces it with clicked() when it changed.
 
-#include "ui/widgets/bevelgroupbox.h"
+#include "ui/qt/widgets/bevelgroupbox.h"
 
 #include <QList>
 

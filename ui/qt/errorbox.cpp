@@ -1,7 +1,7 @@
-#include "ui/errorbox.h"
+#include "ui/qt/errorbox.h"
 
 #include "common/texts.h"
-#include "ui/dialogs.h"
+#include "ui/qt/dialogs.h"
 
 #include <QApplication>
 

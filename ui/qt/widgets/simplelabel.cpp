@@ -1,4 +1,4 @@
-#include "ui/widgets/simplelabel.h"
+#include "ui/qt/widgets/simplelabel.h"
 
 namespace cvt::ui {
 

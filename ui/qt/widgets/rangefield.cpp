@@ -1,4 +1,4 @@
-#include "ui/widgets/rangefield.h"
+#include "ui/qt/widgets/rangefield.h"
 
 #include <QApplication>
 #include <QKeyEvent>

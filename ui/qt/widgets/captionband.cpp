@@ -1,4 +1,4 @@
-#include "ui/widgets/captionband.h"
+#include "ui/qt/widgets/captionband.h"
 
 #include "common/texts.h"
 

@@ -1,10 +1,10 @@
-#include "app/cvtk3a.h"
+#include "app/qt/cvtk3a.h"
 
 #include "common/texts.h"
-#include "ui/cvtk1.h"
-#include "ui/errorbox.h"
-#include "ui/widgets/picturebox.h"
-#include "ui/widgets/windowicon.h"
+#include "ui/qt/cvtk1.h"
+#include "ui/qt/errorbox.h"
+#include "ui/qt/widgets/picturebox.h"
+#include "ui/qt/widgets/windowicon.h"
 
 #include <QCloseEvent>
 #include <QTimer>

@@ -3,10 +3,10 @@
 // wired in their order, with only the splash shown. main() and the window
 // tests run the same sequence.
 
-#include "app/cvtk3a.h"
+#include "app/qt/cvtk3a.h"
 #include "settings/cvtkini.h"
-#include "ui/cvtk1.h"
-#include "ui/cvtk2.h"
+#include "ui/qt/cvtk1.h"
+#include "ui/qt/cvtk2.h"
 
 #include <QImage>
 

@@ -4,8 +4,8 @@
 // store, which the main window uses too.
 
 #include "settings/cvtkini.h"
-#include "ui/dialogs.h"
-#include "ui/widgets/styledform.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/widgets/styledform.h"
 
 class QCloseEvent;
 class QPlainTextEdit;

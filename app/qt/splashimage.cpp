@@ -1,4 +1,4 @@
-#include "app/splashimage.h"
+#include "app/qt/splashimage.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE without including it

@@ -1,8 +1,8 @@
-#include "ui/widgets/aboutbox.h"
+#include "ui/qt/widgets/aboutbox.h"
 
 #include "common/texts.h"
-#include "ui/widgets/captionband.h"
-#include "ui/widgets/styledform.h"
+#include "ui/qt/widgets/captionband.h"
+#include "ui/qt/widgets/styledform.h"
 
 #include <QApplication>
 #include <QFrame>

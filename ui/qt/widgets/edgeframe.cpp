@@ -1,4 +1,4 @@
-#include "ui/widgets/edgeframe.h"
+#include "ui/qt/widgets/edgeframe.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

@@ -1,8 +1,8 @@
 // corvtune: the splash, then the welcome window, then the main window; the
 // program ends when termination is requested.
 
-#include "app/startup.h"
-#include "ui/application.h"
+#include "app/qt/startup.h"
+#include "ui/qt/application.h"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #include "common/texts.h"
-#include "ui/errorbox.h"
+#include "ui/qt/errorbox.h"
 
 #include <QEvent>
 

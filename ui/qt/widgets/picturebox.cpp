@@ -1,4 +1,4 @@
-#include "ui/widgets/picturebox.h"
+#include "ui/qt/widgets/picturebox.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/checkgroup.h"
+#include "ui/qt/widgets/checkgroup.h"
 
 #include <QCheckBox>
 

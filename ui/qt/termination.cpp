@@ -1,4 +1,4 @@
-#include "ui/termination.h"
+#include "ui/qt/termination.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,9 +1,9 @@
-#include "app/startup.h"
+#include "app/qt/startup.h"
 
-#include "app/splashimage.h"
+#include "app/qt/splashimage.h"
 #include "common/texts.h"
-#include "ui/errorbox.h"
-#include "ui/widgets/windowicon.h"
+#include "ui/qt/errorbox.h"
+#include "ui/qt/widgets/windowicon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ui/widgets/hintstyle.h"
+#include "ui/qt/widgets/hintstyle.h"
 
 #include <QApplication>
 #include <QPainter>

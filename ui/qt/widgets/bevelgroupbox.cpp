@@ -1,6 +1,6 @@
-#include "ui/widgets/bevelgroupbox.h"
+#include "ui/qt/widgets/bevelgroupbox.h"
 
-#include "ui/widgets/label3d.h"
+#include "ui/qt/widgets/label3d.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // the screen when first shown, not resizable. Its title, as the window
 // manager sees it, is the caption painted in the band.
 
-#include "ui/widgets/captionband.h"
+#include "ui/qt/widgets/captionband.h"
 
 #include <QSize>
 #include <QWidget>

@@ -1,14 +1,14 @@
-#include "ui/cvtk1.h"
+#include "ui/qt/cvtk1.h"
 
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "objdata/datafilelocation.h"
-#include "ui/application.h"
-#include "ui/cvtk2.h"
-#include "ui/errorbox.h"
-#include "ui/termination.h"
-#include "ui/widgets/simplelabel.h"
-#include "ui/widgets/windowicon.h"
+#include "ui/qt/application.h"
+#include "ui/qt/cvtk2.h"
+#include "ui/qt/errorbox.h"
+#include "ui/qt/termination.h"
+#include "ui/qt/widgets/simplelabel.h"
+#include "ui/qt/widgets/windowicon.h"
 
 #include <QCloseEvent>
 #include <QFile>
