@@ -3,6 +3,7 @@
 #include "common/texts.h"
 #include "ui/qt/cvtk1.h"
 #include "ui/qt/errorbox.h"
+#include "ui/qt/widgets/layoutqt.h"
 #include "ui/qt/widgets/picturebox.h"
 #include "ui/qt/widgets/windowicon.h"
 
@@ -13,32 +14,24 @@ using cvt::ui::runHandler;
 
 namespace {
 
-cvt::ui::CaptionStyle splashCaptionStyle()
-{
-    cvt::ui::CaptionStyle style;
-    style.centred = true;
-    style.closeBox = false;
-    style.systemMenu = false;
-    return style;
-}
+namespace layout = cvt::layout;
 
 }  // namespace
 
 TForm3::TForm3(QImage picture, QWidget* parent)
-    : StyledForm(splashCaptionStyle(), ClientSize, parent)
+    : StyledForm(cvt::ui::CaptionStyle(layout::Form3.captionStyle), ClientSize, parent)
 {
-    setObjectName("Form3");
-    setWindowTitle(QString::fromUtf8(cvt::text::SplashCaption));
+    setObjectName(cvt::ui::qtext(layout::Form3.name));
+    setWindowTitle(cvt::ui::qtext(layout::Form3.caption));
     setWindowIcon(cvt::ui::windowIcon());
 
     Image1 = new cvt::ui::PictureBox(clientArea());
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(QRect(QPoint(0, 0), clientArea()->size()));
+    cvt::ui::applyDescription(*Image1, layout::control(layout::Form3, "Image1"));
     Image1->setPicture(std::move(picture));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    Timer1->setInterval(2000);
+    Timer1->setInterval(layout::SplashTimerMs);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     Timer1->start();

@@ -2,6 +2,7 @@
 // The splash window: the title picture for two seconds, then the welcome
 // window.
 
+#include "ui/description/windows.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <QImage>
@@ -18,7 +19,8 @@ class TForm3 : public cvt::ui::StyledForm {
     Q_OBJECT
 public:
     // The picture fills exactly this area; start-up decodes it at this size.
-    static constexpr QSize ClientSize{592, 423};
+    static constexpr QSize ClientSize{cvt::layout::SplashClient.width,
+                                      cvt::layout::SplashClient.height};
 
     // The timer starts now: the welcome window follows 2000 ms after the
     // splash was created, however long the rest of start-up takes.

@@ -7,6 +7,7 @@
 #include "ui/qt/cvtk2.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
+#include "ui/qt/widgets/layoutqt.h"
 #include "ui/qt/widgets/simplelabel.h"
 #include "ui/qt/widgets/windowicon.h"
 
@@ -18,50 +19,35 @@
 
 using cvt::ui::runHandler;
 
-namespace {
-
-QString welcomeText()
-{
-    QStringList rows;
-    for (const char* row : cvt::text::WelcomeLines)
-        rows << QString::fromUtf8(row);
-    return rows.join('\n');
-}
-
-}  // namespace
+namespace layout = cvt::layout;
+using cvt::ui::qtext;
 
 TForm1::TForm1(cvt::IniStore store, QWidget* parent)
-    : StyledForm(cvt::ui::CaptionStyle{}, QSize(409, 241), parent), cvtkini(std::move(store))
+    : StyledForm(cvt::ui::CaptionStyle(layout::Form1.captionStyle),
+                 cvt::ui::toQSize(layout::Form1.client), parent),
+      cvtkini(std::move(store))
 {
-    setObjectName("Form1");
-    setWindowTitle(QString::fromUtf8(cvt::text::WelcomeCaption));
+    setObjectName(qtext(layout::Form1.name));
+    setWindowTitle(qtext(layout::Form1.caption));
     setWindowIcon(cvt::ui::windowIcon());
     QWidget* client = clientArea();
 
     // Created first, so it comes first in the tab order and has the focus
     // when the window is shown.
-    Button5 = new QPushButton(QString::fromUtf8(cvt::text::ContinueButton), client);
-    Button5->setObjectName("Button5");
-    Button5->setGeometry(120, 208, 161, 25);
-    Button5->setDefault(true);
+    const layout::Control& button = layout::control(layout::Form1, "Button5");
+    Button5 = new QPushButton(qtext(button.text), client);
+    cvt::ui::applyDescription(*Button5, button);
+    Button5->setDefault(button.flags & layout::DefaultButton);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
 
-    // Editable, but what the user types is neither used nor kept.
     Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(8, 0, 393, 201);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WordWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setPlainText(welcomeText());
+    cvt::ui::configureMemo(*Memo1, layout::control(layout::Form1, "Memo1"));
     Memo1->moveCursor(QTextCursor::Start);
 
     setTabOrder(Button5, Memo1);
     Button5->setFocus();
 
-    OpenDialog1.title = QString::fromUtf8(cvt::text::OpenDataFileTitle);
+    OpenDialog1.title = qtext(cvt::text::OpenDataFileTitle);
     OpenDialog1.filter = QString::fromUtf8(cvt::text::OpenDataFileFilterName) + " (" +
                          QString::fromUtf8(cvt::text::OpenDataFileMask) + ")";
     OpenDialog1.defaultSuffix = QString::fromUtf8(cvt::text::OpenDataFileDefaultExt);

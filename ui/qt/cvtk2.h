@@ -6,6 +6,7 @@
 // commands; the window never touches a file itself.
 
 #include "objdata/categories.h"
+#include "ui/description/windows.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <array>
@@ -31,7 +32,7 @@ class TForm2 : public cvt::ui::StyledForm {
     Q_OBJECT
 public:
     // How long each step of a dialog's opening effect lasts.
-    static constexpr int DialogEffectDelayMs = 75;
+    static constexpr int DialogEffectDelayMs = cvt::layout::DialogEffectDelayMs;
 
     // The settings store belongs to the welcome window and outlives this one.
     explicit TForm2(const cvt::IniStore& cvtkini, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "ui/qt/widgets/captionband.h"
+#include "ui/qt/widgets/layoutqt.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <QApplication>
@@ -30,8 +31,8 @@ QLabel* textLine(const char* text, QWidget* parent)
 // caption band, so it looks the same with any window manager or none.
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("LMDAboutDlg1"));
-    setWindowTitle(QString::fromUtf8(text::AboutCaption));
+    setObjectName(qtext(layout::AboutBox.name));
+    setWindowTitle(qtext(layout::AboutBox.caption));
     setModal(true);
     setFont(StyledForm::defaultControlFont());
 
@@ -57,10 +58,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     }
     QLabel* name = textLine(text::AboutProductName, this);
     name->setObjectName(QStringLiteral("productName"));
-    QFont nameFont = name->font();
-    nameFont.setPointSize(18);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+    name->setFont(toQFont(layout::AboutNameFont));
     nameRow->addWidget(name, 1);
     body->addLayout(nameRow);
 

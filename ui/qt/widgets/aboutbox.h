@@ -3,6 +3,8 @@
 // exploding effect, the dialog revealed from its centre outwards one step
 // at a time.
 
+#include "ui/description/windows.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -12,9 +14,9 @@ class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int EffectSteps = 6;
-    static constexpr int DefaultEffectDelayMs = 75;
-    static constexpr int FrameWidth = 3;
+    static constexpr int EffectSteps = layout::AboutBox.effectSteps;
+    static constexpr int DefaultEffectDelayMs = layout::DialogEffectDelayMs;
+    static constexpr int FrameWidth = layout::AboutBox.frameWidth;
 
     explicit AboutBox(QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "ui/qt/widgets/captionband.h"
 
 #include "common/texts.h"
+#include "ui/qt/widgets/layoutqt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,13 +45,17 @@ protected:
     }
 };
 
-QColor lerp(const QColor& a, const QColor& b, int step, int steps)
-{
-    auto mix = [&](int x, int y) { return x + (y - x) * step / (steps - 1); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
-}
-
 }  // namespace
+
+CaptionStyle::CaptionStyle(const layout::CaptionStyle& described)
+    : centred(described.centred),
+      closeBox(described.closeBox),
+      systemMenu(described.systemMenu),
+      font(described.font)
+{
+    if (described.textColour.system == layout::SystemColour::None)
+        textColor = toQColor(described.textColour.rgb);
+}
 
 CaptionBand::CaptionBand(const CaptionStyle& style, QWidget* parent)
     : QWidget(parent), style_(style)
@@ -59,11 +64,7 @@ CaptionBand::CaptionBand(const CaptionStyle& style, QWidget* parent)
     setFixedHeight(Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    QFont f("Arial");
-    f.setPixelSize(13);
-    f.setBold(true);
-    f.setItalic(true);
-    setFont(f);
+    setFont(toQFont(style_.font));
 
     if (style_.closeBox) {
         closeButton_ = new CloseBox(this);
@@ -89,12 +90,7 @@ QString CaptionBand::caption() const
 
 QColor CaptionBand::gradientColor(int step, bool active)
 {
-    // Left to right from a deep to a pale tone, so both dark and maroon text
-    // with its white highlight stay readable along the whole band.
-    static const QColor activeFrom(40, 84, 160), activeTo(196, 216, 244);
-    static const QColor inactiveFrom(96, 96, 96), inactiveTo(224, 224, 224);
-    return active ? lerp(activeFrom, activeTo, step, Steps)
-                  : lerp(inactiveFrom, inactiveTo, step, Steps);
+    return toQColor(layout::captionGradientColour(step, active));
 }
 
 QRect CaptionBand::iconRect() const
@@ -133,9 +129,9 @@ void CaptionBand::paintEvent(QPaintEvent*)
     const QRect r = textRect();
     const int align = Qt::AlignVCenter | (style_.centred ? Qt::AlignHCenter : Qt::AlignLeft);
     const QString text = p.fontMetrics().elidedText(caption(), Qt::ElideRight, r.width() - 2);
-    p.setPen(Qt::white);
+    p.setPen(toQColor(layout::CaptionHighlight));
     p.drawText(r.translated(-1, -1), align, text);
-    p.setPen(QColor(64, 64, 64));
+    p.setPen(toQColor(layout::CaptionShadow));
     p.drawText(r.translated(1, 1), align, text);
     p.setPen(style_.textColor.isValid() ? style_.textColor
                                         : palette().color(QPalette::WindowText));

@@ -4,6 +4,8 @@
 // window icon that opens the system menu, and an optional close box.
 // Dragging the band moves the window.
 
+#include "ui/description/windows.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QWidget>
@@ -18,13 +20,18 @@ struct CaptionStyle {
     bool centred = false;        // caption centred instead of after the icon
     bool closeBox = true;        // close box at the right end
     bool systemMenu = true;      // icon at the left, right-click and Alt+Space menu
+    layout::Font font = layout::CaptionFont;
+
+    CaptionStyle() = default;
+    // As the window's description gives it.
+    explicit CaptionStyle(const layout::CaptionStyle& described);
 };
 
 class CaptionBand : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Height = 20;
-    static constexpr int Steps = 128;  // colours in the gradient
+    static constexpr int Steps = layout::CaptionGradientSteps;  // colours in the gradient
 
     explicit CaptionBand(const CaptionStyle& style, QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/qt/widgets/edgeframe.h"
 
+#include "ui/description/windows.h"
+
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -7,7 +9,7 @@ namespace cvt::ui {
 
 EdgeFrame::EdgeFrame(QWidget* parent) : QWidget(parent)
 {
-    resize(209, 41);
+    resize(layout::EdgeFrameSize.width, layout::EdgeFrameSize.height);
 }
 
 void EdgeFrame::paintEvent(QPaintEvent*)

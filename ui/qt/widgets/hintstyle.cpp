@@ -1,5 +1,7 @@
 #include "ui/qt/widgets/hintstyle.h"
 
+#include "ui/qt/widgets/layoutqt.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,15 +34,13 @@ void HintStyle::install()
 
 QFont HintStyle::hintFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
+    return toQFont(layout::Hints.font);
 }
 
 QPalette HintStyle::hintPalette()
 {
     QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, QColor(0, 255, 255));  // aqua
+    palette.setColor(QPalette::ToolTipBase, toQColor(layout::Hints.background.rgb));
     // The info-text colour: the system's tool tip text.
     palette.setColor(QPalette::ToolTipText,
                      QApplication::palette().color(QPalette::ToolTipText));

@@ -3,6 +3,8 @@
 // background in MS Sans Serif 11 px, the info-text colour, and the next
 // hint shown at once when the pointer moves on to another control.
 
+#include "ui/description/windows.h"
+
 #include <QProxyStyle>
 
 namespace cvt::ui {
@@ -11,7 +13,7 @@ class HintStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    static constexpr int CornerRadius = 6;
+    static constexpr int CornerRadius = layout::Hints.cornerRadius;
     // While a hint may still be on screen, moving to another control shows
     // its hint at once instead of waiting the first-hint pause again.
     static constexpr int HintModeMs = 10000;

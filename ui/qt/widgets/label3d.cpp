@@ -1,5 +1,7 @@
 #include "ui/qt/widgets/label3d.h"
 
+#include "ui/qt/widgets/layoutqt.h"
+
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -11,10 +13,7 @@ constexpr int TextIndent = 4;
 
 QFont captionFont3D()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
+    return toQFont(layout::Label3DFont);
 }
 
 void paintRaisedText(QPainter& painter, const QRect& rect, int flags, const QString& text,

@@ -12,8 +12,8 @@ namespace cvt::ui {
 namespace {
 
 constexpr int ButtonWidth = 15;
-constexpr int FieldWidth = 65;
-constexpr int FieldHeight = 25;
+constexpr int FieldWidth = layout::RangeFieldSize.width;
+constexpr int FieldHeight = layout::RangeFieldSize.height;
 
 QToolButton* makeSpinButton(QWidget* parent, Qt::ArrowType arrow)
 {
@@ -50,7 +50,7 @@ RangeField::RangeField(QWidget* parent)
     setTextMargins(0, 0, ButtonWidth, 0);
     resize(FieldWidth, FieldHeight);
     setFixedHeight(FieldHeight);
-    setText(QString::number(minimum_));
+    setText(QString::number(layout::Range.initial));
 
     // A spin button takes the focus into the field first, so leaving another
     // field by clicking here brings that one into range as Tab would.

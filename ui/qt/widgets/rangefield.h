@@ -3,6 +3,8 @@
 // user types, even out of range, until the focus leaves it; every step and
 // every set value stays within the bounds.
 
+#include "ui/description/windows.h"
+
 #include <QLineEdit>
 
 #include <cstdint>
@@ -15,11 +17,11 @@ class RangeField : public QLineEdit {
     Q_OBJECT
 
 public:
-    static constexpr int DefaultMinimum = 1000;
-    static constexpr int DefaultMaximum = 40000;
-    static constexpr int DefaultLineStep = 100;
-    static constexpr int DefaultPageStep = 1000;
-    static constexpr int RepeatIntervalMs = 250;
+    static constexpr int DefaultMinimum = layout::Range.minimum;
+    static constexpr int DefaultMaximum = layout::Range.maximum;
+    static constexpr int DefaultLineStep = layout::Range.lineStep;
+    static constexpr int DefaultPageStep = layout::Range.pageStep;
+    static constexpr int RepeatIntervalMs = layout::Range.repeatIntervalMs;
 
     explicit RangeField(QWidget* parent = nullptr);
 

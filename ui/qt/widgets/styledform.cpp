@@ -1,5 +1,7 @@
 #include "ui/qt/widgets/styledform.h"
 
+#include "ui/qt/widgets/layoutqt.h"
+
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -17,9 +19,7 @@ QFont StyledForm::defaultControlFont()
     // metric-compatible stand-in) are closer to it than the usual fallback's,
     // which is far wider and would wrap the welcome text's rows.
     QFont::insertSubstitutions("MS Sans Serif", {"Arial", "Liberation Sans"});
-    QFont f("MS Sans Serif");
-    f.setPixelSize(11);
-    return f;
+    return toQFont(layout::ControlFont);
 }
 
 StyledForm::StyledForm(const CaptionStyle& caption, QSize clientSize, QWidget* parent)
