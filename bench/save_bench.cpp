@@ -109,6 +109,7 @@ void BM_RawReadWrite(benchmark::State& state)
 class NoSettings : public cvt::SettingsWriter {
 public:
     void writeInteger(const std::string&, const std::string&, int32_t) const override {}
+    void writeIntegers(const std::string&, std::span<const cvt::IntegerKey>) const override {}
 };
 
 // Runs a Save-like command, alternating between two sets of values.

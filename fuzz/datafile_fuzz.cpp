@@ -6,9 +6,9 @@
 // input is padded with zeros.
 //
 // What must hold:
-// - the command succeeds or raises one of the file layer's texts, and fails
-//   exactly when the count reaches past the last whole record (or the
-//   header is too short to hold the count);
+// - the command succeeds or raises one of the file layer's texts, fails
+//   exactly where a walk that reads and writes one field at a time fails,
+//   and leaves the same bytes as that walk;
 // - the file's size never changes;
 // - every byte that changed lies in +40 to +59 of a record within the
 //   count whose category code is in the table, and past +43 only in an
@@ -89,18 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(fileLayerText(failure), "a failure with a text outside the file layer's");
     }
 
-    // What the file lets the walk reach.
-    const size_t fileSize = before.size();
-    const uint32_t count = fileSize >= 22 ? uint32_t(uint8_t(before[20])) | uint32_t(uint8_t(before[21])) << 8 : 0;
-    const uint32_t whole = fileSize >= size_t(layout::HeaderSize)
-                               ? static_cast<uint32_t>((fileSize - layout::HeaderSize) / layout::RecordSize)
-                               : 0;
-    const bool shouldFail = fileSize < 22 || count > whole;
-    check(failure.empty() != shouldFail, failure.empty() ? "a file cut short went unnoticed"
-                                                         : "a whole file failed");
+    const cvt::test::Walked walked =
+        save ? cvt::test::walkSave(before, ranges, option) : cvt::test::walkFlashOption(before, option);
+    check(failure.empty() != walked.failed, failure.empty() ? "a file cut short went unnoticed"
+                                                            : "a whole file failed");
+    check(walked.failed == (failure == "Read beyond end of file"), "a file cut short failed with another text");
+    const uint32_t count = before.size() >= 22 ? cvt::test::countAt(before) : 0;
 
     const std::string after = cvt::test::readBytes(path);
     check(after.size() == before.size(), "the data file changed size");
+    check(after == walked.bytes, "the file differs from what a field-by-field walk leaves");
     for (size_t off = 0; off < after.size(); ++off) {
         if (after[off] == before[off])
             continue;
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto index = static_cast<uint32_t>((off - layout::HeaderSize) / layout::RecordSize);
         const size_t base = static_cast<size_t>(layout::recordBase(index));
         const size_t at = off - base;
-        check(index < count && index < whole, "a byte past the records changed");
+        check(index < count, "a byte past the records changed");
         check(at >= 40 && at < 60, "a byte outside the detail ranges changed");
         const int32_t code = fieldOf(before, base);
         check(cvt::categoryIndex(code).has_value(), "a record outside the category table changed");

@@ -1,33 +1,59 @@
 #include "objdata/commands.h"
 
+#include "common/errors.h"
+#include "common/texts.h"
 #include "objdata/objdat.h"
-
-#include <vector>
+#include "platform/datafile.h"
 
 namespace cvt {
 
 namespace {
 
-bool isFlashRecord(const ObjectDataFile& file, int64_t base, int32_t code)
+// Opens the data file, plans the command's stores from its bytes, carries
+// them out and makes them durable. Raises the walk's failure after storing
+// what the walk would have stored before it. Returns the plan.
+template <typename Planner>
+StorePlan runOnDataFile(const std::string& path, Planner&& plan)
 {
-    return code == FlashCategoryCode
-           && file.readField(base + layout::SubCodeOffset) == FlashSubCode;
+    if (path.empty())
+        throw UserError(text::NoDataFile);
+    platform::DataFile file(path);
+    StorePlan result;
+    const auto header = file.read(0, static_cast<size_t>(layout::HeaderSize));
+    if (header.size() < static_cast<size_t>(layout::CountOffset) + 2) {
+        result.complete = false;
+    } else {
+        const auto count = static_cast<uint16_t>(header[layout::CountOffset]
+                                                 | header[layout::CountOffset + 1] << 8);
+        result = plan(file.read(0, static_cast<size_t>(layout::recordBase(count))));
+    }
+    // After a failure, what did get stored should still reach the disk; the
+    // failure the walk met first is the one reported.
+    auto flushAnyway = [&file] {
+        try {
+            file.flush();
+        } catch (const UserError&) {
+        }
+    };
+    try {
+        file.store(result.stores);
+    } catch (const UserError&) {
+        flushAnyway();
+        throw;
+    }
+    if (!result.complete) {
+        flushAnyway();
+        throwFileError(filecode::ReadBeyondEnd);
+    }
+    file.flush();
+    file.close();
+    return result;
 }
 
-// Writes the preset into the given impact-flash records. The flash value is
-// stored once, before the first record's ranges: every record would store
-// the same value again.
-void applyFlashPreset(ObjectDataFile& file, const std::vector<int64_t>& flashBases,
-                      int32_t optionValue, const SettingsWriter& settings)
+void recordFlash(const StorePlan& plan, int32_t optionValue, const SettingsWriter& settings)
 {
-    if (flashBases.empty())
-        return;
-    const FlashPreset& preset = flashPresetFor(optionValue);
-    settings.writeInteger(keys::Section, keys::Flash, preset.flashValue);
-    for (int64_t base : flashBases)
-        for (size_t r = 0; r < FlashRangeCount; ++r)
-            file.writeField(base + layout::Range1Offset + 4 * static_cast<int64_t>(r),
-                            preset.ranges[r]);
+    if (plan.flashRecordSeen)
+        settings.writeInteger(keys::Section, keys::Flash, flashPresetFor(optionValue).flashValue);
 }
 
 }  // namespace
@@ -35,43 +61,29 @@ void applyFlashPreset(ObjectDataFile& file, const std::vector<int64_t>& flashBas
 void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
                       const SettingsWriter& settings)
 {
-    ObjectDataFile file(dataFilePath);
-    std::vector<int64_t> flashBases;
-    const bool whole = file.forEachWholeRecord([&](int64_t base) {
-        if (isFlashRecord(file, base, file.readField(base + layout::CodeOffset)))
-            flashBases.push_back(base);
+    const StorePlan plan = runOnDataFile(dataFilePath, [&](std::span<const unsigned char> bytes) {
+        return planFlashOption(bytes, optionValue);
     });
-    applyFlashPreset(file, flashBases, optionValue, settings);
-    if (!whole)
-        ObjectDataFile::failShortRead();
+    recordFlash(plan, optionValue, settings);
 }
 
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
                           int32_t optionValue, const SettingsWriter& settings)
 {
-    ObjectDataFile file(dataFilePath, ObjectDataFile::WriteVolume::Dense);
-    // The walk notes the impact-flash records as it goes; the preset step
-    // would find the same ones, since ranges never touch codes.
-    std::vector<int64_t> flashBases;
-    const bool whole = file.forEachWholeRecord([&](int64_t base) {
-        const int32_t code = file.readField(base + layout::CodeOffset);
-        if (auto index = categoryIndex(code))
-            file.writeField(base + layout::Range1Offset, ranges[*index]);
-        if (isFlashRecord(file, base, code))
-            flashBases.push_back(base);
+    const StorePlan plan = runOnDataFile(dataFilePath, [&](std::span<const unsigned char> bytes) {
+        return planSave(bytes, ranges, optionValue);
     });
-    if (!whole)
-        ObjectDataFile::failShortRead();
-    // The preset goes on top of the ranges, through the same open file.
-    applyFlashPreset(file, flashBases, optionValue, settings);
+    recordFlash(plan, optionValue, settings);
 }
 
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const SettingsWriter& settings)
 {
     saveRangesToDataFile(dataFilePath, ranges, optionValue, settings);
+    std::array<IntegerKey, CategoryCount> values;
     for (size_t i = 0; i < Categories.size(); ++i)
-        settings.writeInteger(keys::Section, Categories[i].settingsKey, ranges[i]);
+        values[i] = {Categories[i].settingsKey, ranges[i]};
+    settings.writeIntegers(keys::Section, values);
 }
 
 }  // namespace cvt

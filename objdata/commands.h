@@ -2,6 +2,10 @@
 // The two commands that change the object data file. Both are plain
 // functions of their inputs; a failure stops them at once, keeps what was
 // already written and is raised as UserError for the error box.
+//
+// The data file's stores are flushed to the disk before anything is recorded
+// in the settings file, so the settings never claim what the data file does
+// not hold.
 
 #include "objdata/categories.h"
 #include "settings/cvtkini.h"
@@ -11,20 +15,20 @@
 
 namespace cvt {
 
-// Writes the preset the option value selects into every impact-flash record
-// and stores its flash value (once, before the first such record's ranges;
-// not at all when the file holds no such record).
+// Writes the preset the option value selects into every impact-flash record,
+// then stores its flash value (not at all when the file holds no such
+// record).
 void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
                       const SettingsWriter& settings);
 
 // The data file's part of a Save: each category's range to detail range 1
 // of every record of that category, then the flash option through the same
-// open file.
+// open file, flushed; then its flash value as above.
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
                           int32_t optionValue, const SettingsWriter& settings);
 
 // Save: the data file's part above, then the eight ranges into the settings
-// file.
+// file in one write.
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const SettingsWriter& settings);
 

@@ -1,117 +1,146 @@
 #include "objdata/objdat.h"
 
-#include "common/errors.h"
-#include "common/texts.h"
-
-#include <cerrno>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <algorithm>
+#include <optional>
 
 namespace cvt {
 
 namespace {
 
-FieldWriteHook& writeHook()
+// The walk's view of the file: a field is there only when it lies wholly
+// inside the file.
+class Bytes {
+public:
+    explicit Bytes(std::span<const unsigned char> b) : b_(b) {}
+
+    bool holds(int64_t offset, int64_t width) const
+    {
+        return offset >= 0 && offset + width <= static_cast<int64_t>(b_.size());
+    }
+    int32_t field(int64_t offset) const
+    {
+        const unsigned char* p = b_.data() + offset;
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                    | uint32_t(p[3]) << 24);
+    }
+    // The record count, or nothing when the header is cut short before it ends.
+    std::optional<uint16_t> count() const
+    {
+        if (!holds(layout::CountOffset, 2))
+            return std::nullopt;
+        return static_cast<uint16_t>(b_[layout::CountOffset] | b_[layout::CountOffset + 1] << 8);
+    }
+
+private:
+    std::span<const unsigned char> b_;
+};
+
+// The option command's walk: code and sub-code of every record, then the
+// preset into each impact-flash record. Notes the base of each record whose
+// first preset field was planned.
+void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& plan,
+                std::vector<int64_t>* presetBases)
 {
-    static FieldWriteHook hook;
-    return hook;
+    const FlashPreset& preset = flashPresetFor(optionValue);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int64_t base = layout::recordBase(i);
+        if (!b.holds(base + layout::CodeOffset, 4) || !b.holds(base + layout::SubCodeOffset, 4)) {
+            plan.complete = false;
+            return;
+        }
+        if (b.field(base + layout::CodeOffset) != FlashCategoryCode
+            || b.field(base + layout::SubCodeOffset) != FlashSubCode)
+            continue;
+        plan.flashRecordSeen = true;
+        for (size_t r = 0; r < FlashRangeCount; ++r) {
+            const int64_t at = base + layout::Range1Offset + 4 * static_cast<int64_t>(r);
+            if (!b.holds(at, 4)) {
+                plan.complete = false;
+                return;
+            }
+            plan.stores.push_back({at, preset.ranges[r]});
+            if (r == 0 && presetBases)
+                presetBases->push_back(base);
+        }
+    }
 }
 
 }  // namespace
 
-void setFieldWriteHook(FieldWriteHook hook)
+StorePlan planFlashOption(std::span<const unsigned char> file, int32_t optionValue)
 {
-    writeHook() = std::move(hook);
-}
-
-ObjectDataFile::ObjectDataFile(const std::string& path, WriteVolume volume)
-{
-    if (path.empty())
-        throw UserError(text::NoDataFile);
-    file_ = platform::openExistingShared(path);
-    writeHookSet_ = static_cast<bool>(writeHook());
-
-    struct stat st {};
-    if (::fstat(file_.get(), &st) != 0)
-        throwIoError(errno);
-    const auto limit = static_cast<uint64_t>(layout::recordBase(layout::MaxRecords));
-    size_ = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit));
-    if (size_ == 0)
-        return;
-    // A shared mapping: stores land in the same pages other processes read
-    // and write, so bytes they change beside ours survive.
-    const int populate = volume == WriteVolume::Sparse ? MAP_POPULATE : 0;
-    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED | populate, file_.get(), 0);
-    if (p == MAP_FAILED) {
-        if (errno == EACCES)
-            throwFileError(filecode::AccessDenied);
-        platform::throwTransferError(errno);
+    StorePlan plan;
+    const Bytes b(file);
+    const auto count = b.count();
+    if (!count) {
+        plan.complete = false;
+        return plan;
     }
-    map_ = static_cast<unsigned char*>(p);
-    guard_.watch(map_, size_);
-    if (volume == WriteVolume::Sparse)
-        return;
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-    // A write to nearly every record: fault the pages in writable in one go
-    // rather than one trap per page during the walk; older kernels lack it
-    // and read them in ahead instead. A page that cannot be backed (a hole
-    // of a sparse file on a full disk) stops the prefault early; the walk
-    // then meets it at its own field, and the guard turns the fault into
-    // "Disk full" with every field before it written, as a field-by-field
-    // walk would leave the file.
-    if (::madvise(map_, size_, MADV_POPULATE_WRITE) != 0 && (errno == EINVAL || errno == ENOMEM))
-        ::madvise(map_, size_, MADV_WILLNEED);
+    planPreset(b, *count, optionValue, plan, nullptr);
+    return plan;
 }
 
-ObjectDataFile::~ObjectDataFile()
+StorePlan planSave(std::span<const unsigned char> file, const RangeValues& ranges,
+                   int32_t optionValue)
 {
-    guard_.release();
-    if (map_)
-        ::munmap(map_, size_);
-}
+    StorePlan plan;
+    const Bytes b(file);
+    const auto count = b.count();
+    if (!count) {
+        plan.complete = false;
+        return plan;
+    }
+    plan.stores.reserve(*count + 16);
+    // Range 1 of each explosion record: an impact-flash record among them gets
+    // its preset's range 1 in the same place moments later.
+    std::vector<size_t> explosionStores;
+    for (uint32_t i = 0; i < *count; ++i) {
+        const int64_t base = layout::recordBase(i);
+        if (!b.holds(base + layout::CodeOffset, 4)) {
+            plan.complete = false;
+            return plan;
+        }
+        const int32_t code = b.field(base + layout::CodeOffset);
+        const auto index = categoryIndex(code);
+        if (!index)
+            continue;
+        const int64_t at = base + layout::Range1Offset;
+        if (!b.holds(at, 4)) {
+            plan.complete = false;
+            return plan;
+        }
+        if (code == FlashCategoryCode)
+            explosionStores.push_back(plan.stores.size());
+        plan.stores.push_back({at, ranges[*index]});
+    }
 
-void ObjectDataFile::failShortRead()
-{
-    throwFileError(filecode::ReadBeyondEnd);
-}
+    // The preset goes on top of the ranges.
+    std::vector<int64_t> presetBases;
+    planPreset(b, *count, optionValue, plan, &presetBases);
 
-void ObjectDataFile::failFaulted(int64_t offset, int64_t width, bool writing) const
-{
-    struct stat st {};
-    if (::fstat(file_.get(), &st) != 0)
-        throwIoError(errno);
-    if (offset + width > st.st_size)
-        failShortRead();
-    if (writing)
-        throwFileError(filecode::DiskFull);
-    throwIoError(EIO);
-}
-
-uint16_t ObjectDataFile::recordCount() const
-{
-    if (size_ < static_cast<size_t>(layout::CountOffset) + 2)
-        failShortRead();
-    const auto count =
-        static_cast<uint16_t>(map_[layout::CountOffset] | (map_[layout::CountOffset + 1] << 8));
-    if (guard_.faulted())
-        failFaulted(layout::CountOffset, 2, false);
-    return count;
-}
-
-uint32_t ObjectDataFile::completeRecords(uint16_t count) const
-{
-    if (size_ < static_cast<size_t>(layout::HeaderSize))
-        return 0;
-    const auto whole = static_cast<uint32_t>((size_ - layout::HeaderSize) / layout::RecordSize);
-    return std::min<uint32_t>(whole, count);
-}
-
-void ObjectDataFile::runWriteHook(int64_t offset)
-{
-    if (writeHook())
-        writeHook()(offset);
+    // Where the preset's range 1 follows, the explosions range before it
+    // would only be stored to be overwritten: leaving it out keeps a Save
+    // that changes nothing from touching the file. Both are in ascending
+    // order.
+    auto preset = presetBases.begin();
+    std::vector<bool> drop;
+    for (size_t s : explosionStores) {
+        const int64_t base = plan.stores[s].offset - layout::Range1Offset;
+        preset = std::lower_bound(preset, presetBases.end(), base);
+        if (preset != presetBases.end() && *preset == base) {
+            if (drop.empty())
+                drop.resize(plan.stores.size());
+            drop[s] = true;
+        }
+    }
+    if (!drop.empty()) {
+        size_t out = 0;
+        for (size_t s = 0; s < plan.stores.size(); ++s)
+            if (!drop[s])
+                plan.stores[out++] = plan.stores[s];
+        plan.stores.resize(out);
+    }
+    return plan;
 }
 
 }  // namespace cvt

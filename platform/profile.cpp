@@ -239,17 +239,27 @@ std::string readProfileString(const std::string& file, std::string_view section,
 bool writeProfileString(const std::string& file, std::string_view section,
                         std::string_view key, std::string_view value)
 {
+    const ProfileEntry entry{std::string(key), std::string(value)};
+    return writeProfileStrings(file, section, std::span(&entry, 1));
+}
+
+bool writeProfileStrings(const std::string& file, std::string_view section,
+                         std::span<const ProfileEntry> entries)
+{
     // A line break or NUL in a value would add lines of its own to the file.
-    for (char c : value)
-        if (c == '\r' || c == '\n' || c == '\0')
-            return false;
+    for (const ProfileEntry& e : entries)
+        for (char c : e.value)
+            if (c == '\r' || c == '\n' || c == '\0')
+                return false;
     std::string text;
     if (!readWholeFile(file, text)) {
         if (fileExists(file))
             return false;  // there but unreadable: never replace it blindly
         text.clear();
     }
-    return replaceFileContents(file, profileUpdate(text, section, key, value));
+    for (const ProfileEntry& e : entries)
+        text = profileUpdate(text, section, e.key, e.value);
+    return replaceFileContents(file, text);
 }
 
 }  // namespace cvt::platform

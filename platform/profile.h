@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,15 @@ std::string readProfileString(const std::string& file, std::string_view section,
 // False when the file could not be written; the old file is then unchanged.
 bool writeProfileString(const std::string& file, std::string_view section,
                         std::string_view key, std::string_view value);
+
+// Several keys of one section in one replace of the file: the result is the
+// file that one write per key, in order, would leave, and a failure leaves
+// none of them written.
+struct ProfileEntry {
+    std::string key;
+    std::string value;
+};
+bool writeProfileStrings(const std::string& file, std::string_view section,
+                         std::span<const ProfileEntry> entries);
 
 }  // namespace cvt::platform

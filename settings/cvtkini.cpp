@@ -5,6 +5,8 @@
 #include "platform/fileio.h"
 #include "platform/profile.h"
 
+#include <vector>
+
 namespace cvt {
 
 IniStore::IniStore() = default;
@@ -46,6 +48,17 @@ void IniStore::writeInteger(const std::string& section, const std::string& key,
                             int32_t value) const
 {
     writeString(section, key, std::to_string(value));
+}
+
+void IniStore::writeIntegers(const std::string& section, std::span<const IntegerKey> values) const
+{
+    std::vector<platform::ProfileEntry> entries;
+    entries.reserve(values.size());
+    for (const IntegerKey& v : values)
+        entries.push_back({v.key, std::to_string(v.value)});
+    const std::string file = fileName();
+    if (!platform::writeProfileStrings(file, section, entries))
+        throw UserError(text::unableToWrite(file));
 }
 
 }  // namespace cvt

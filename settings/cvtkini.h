@@ -3,6 +3,7 @@
 // and closes the file; nothing is cached.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace cvt {
@@ -15,6 +16,11 @@ inline constexpr const char* Flash = "flash";
 
 inline constexpr const char* SettingsFileName = "cvtk.INI";
 
+struct IntegerKey {
+    const char* key;
+    int32_t value;
+};
+
 // Where the commands store the values they remember. The settings file is
 // the one real place; the Save benchmark times the data file's work alone
 // through a writer that keeps nothing.
@@ -23,6 +29,9 @@ public:
     virtual ~SettingsWriter() = default;
     virtual void writeInteger(const std::string& section, const std::string& key,
                               int32_t value) const = 0;
+    // Several keys of one section in one write: all of them or none.
+    virtual void writeIntegers(const std::string& section,
+                               std::span<const IntegerKey> values) const = 0;
 };
 
 class IniStore : public SettingsWriter {
@@ -43,6 +52,8 @@ public:
                      const std::string& value) const;
     void writeInteger(const std::string& section, const std::string& key,
                       int32_t value) const override;
+    void writeIntegers(const std::string& section,
+                       std::span<const IntegerKey> values) const override;
 
 private:
     std::string fixedPath_;  // empty: beside the executable

@@ -5,6 +5,9 @@
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
 #include "support/testfiles.h"
+#ifndef _WIN32
+#include "platform/posix/plainaccess.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,37 +21,30 @@ using cvt::test::TempDir;
 
 constexpr cvt::RangeValues Ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
 
+// The ways this system reaches the data file: false is its usual way, true
+// the plain reads and writes used where a mapping is refused.
+std::vector<bool> accessPaths()
+{
+#ifdef _WIN32
+    return {false};
+#else
+    return {false, true};
+#endif
+}
+
+void usePlainAccess(bool plain)
+{
+#ifndef _WIN32
+    cvt::platform::refuseMappingsForTests(plain);
+#else
+    (void)plain;
+#endif
+}
+
 void put32(std::string& b, size_t at, int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-}
-
-// What a walk that reads and writes one field at a time leaves behind; a
-// record cut short stops it before anything is written to that record.
-struct Walked {
-    std::string bytes;
-    bool failed = false;
-};
-
-Walked referenceSave(std::string b, const cvt::RangeValues& ranges, int32_t option)
-{
-    const uint16_t n = cvt::test::countAt(b);
-    for (uint32_t i = 0; i < n; ++i) {
-        size_t base = 100 + 100 * i;
-        if (base + 100 > b.size())
-            return {b, true};
-        if (auto idx = cvt::categoryIndex(fieldAt(b, base)))
-            put32(b, base + 40, ranges[*idx]);
-    }
-    const cvt::FlashPreset& p = cvt::flashPresetFor(option);
-    for (uint32_t i = 0; i < n; ++i) {
-        size_t base = 100 + 100 * i;
-        if (fieldAt(b, base) == 12 && fieldAt(b, base + 4) == 8)
-            for (size_t r = 0; r < 5; ++r)
-                put32(b, base + 40 + 4 * r, p.ranges[r]);
-    }
-    return {b, false};
 }
 
 class Commands : public testing::Test {
@@ -77,7 +73,7 @@ TEST_F(Commands, SaveWritesEachCategoryTheFlashPresetAndTheKeysInOrder)
     cvt::saveRanges(data, Ranges, 0, ini);
 
     const std::string after = cvt::test::readBytes(data);
-    EXPECT_EQ(after, referenceSave(before, Ranges, 0).bytes);
+    EXPECT_EQ(after, cvt::test::walkSave(before, Ranges, 0).bytes);
     // Spot checks in words: three aircraft got 12000 with their other ranges kept,
     // the explosion got 9000, the flash record got the normal preset.
     EXPECT_EQ(fieldAt(after, 100 + 40), 12000);
@@ -150,11 +146,10 @@ TEST_F(Commands, RefusedSettingsWriteStopsTheSaveWithRangesAlreadyWritten)
     } catch (const cvt::UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.path());
     }
-    const std::string after = cvt::test::readBytes(data);
-    // The range step ran; the flash step stopped at its settings write, before its ranges.
-    EXPECT_EQ(fieldAt(after, 140), 9000);
-    EXPECT_EQ(fieldAt(after, 144), fieldAt(before, 144));
-    EXPECT_EQ(fieldAt(after, 240), 6100);
+    // The data file was done with, presets included, before the settings file
+    // was touched.
+    EXPECT_EQ(cvt::test::readBytes(data), cvt::test::walkSave(before, Ranges, 1).bytes);
+    EXPECT_EQ(fieldAt(cvt::test::readBytes(data), 140), 5);
 }
 
 TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
@@ -162,12 +157,12 @@ TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
     const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {6, 0, {}}, {7, 0, {}}});
     cvt::test::writeBytes(data, before);
     int writes = 0;
-    cvt::setFieldWriteHook([&](int64_t) {
+    cvt::platform::setFieldStoreHook([&](int64_t) {
         if (++writes == 2)
             cvt::throwFileError(cvt::filecode::DiskFull);
     });
     EXPECT_THROW(cvt::saveRanges(data, Ranges, 0, ini), cvt::FileError);
-    cvt::setFieldWriteHook(nullptr);
+    cvt::platform::setFieldStoreHook(nullptr);
 
     const std::string after = cvt::test::readBytes(data);
     ASSERT_EQ(after.size(), before.size());
@@ -177,48 +172,58 @@ TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
 }
 
 // Random files of random counts and codes, some claiming more records than
-// they hold: Save leaves exactly what a one-field-at-a-time walk leaves, and
-// never changes the file's size or any byte it does not address.
-TEST_F(Commands, RandomFilesChangeOnlyAddressedFields)
+// they hold and some cut short anywhere in their last record: Save leaves
+// exactly what a one-field-at-a-time walk leaves, fails exactly where it
+// fails, and never changes the file's size. Through the mapping and through
+// the plain reads and writes used where a mapping is refused.
+TEST_F(Commands, RandomFilesMatchAFieldByFieldWalk)
 {
-    std::mt19937 rng(20261215);
     const int32_t codes[] = {3, 6, 7, 8, 9, 12, 12, 12, 13, 18, 4, 5, 10, 11, 14, 15, 16, 17, 0, 99};
-    for (int round = 0; round < 200; ++round) {
-        const int n = std::uniform_int_distribution<int>(0, 40)(rng);
-        std::vector<Record> records;
-        for (int i = 0; i < n; ++i) {
-            Record r{codes[rng() % std::size(codes)], static_cast<int32_t>(rng() % 10), {}};
-            for (auto& v : r.ranges)
-                v = static_cast<int32_t>(rng());
-            records.push_back(r);
+    for (const bool plain : accessPaths()) {
+        SCOPED_TRACE(plain ? "plain reads and writes" : "usual access");
+        usePlainAccess(plain);
+        std::mt19937 rng(20261215);
+        int failures = 0;
+        for (int round = 0; round < 300; ++round) {
+            const int n = std::uniform_int_distribution<int>(0, 40)(rng);
+            std::vector<Record> records;
+            for (int i = 0; i < n; ++i) {
+                Record r{codes[rng() % std::size(codes)], static_cast<int32_t>(rng() % 10), {}};
+                if (rng() % 3 == 0)
+                    r.subCode = 8;
+                for (auto& v : r.ranges)
+                    v = static_cast<int32_t>(rng());
+                records.push_back(r);
+            }
+            const bool overclaim = rng() % 5 == 0;
+            const int count = overclaim ? n + 1 + static_cast<int>(rng() % 3) : n;
+            std::string before = cvt::test::makeDataFile(records, count);
+            if (overclaim && rng() % 2)
+                before.append(rng() % 99 + 1, '\x5A');  // a record cut short past the last
+            else if (n > 0 && rng() % 3 == 0)
+                before.resize(before.size() - rng() % 100);  // the last record cut short
+            cvt::test::writeBytes(data, before);
+
+            cvt::RangeValues ranges;
+            for (auto& v : ranges)
+                v = static_cast<int32_t>(rng() % 50000) - 1000;
+            const int32_t option = static_cast<int32_t>(rng() % 4);
+
+            const cvt::test::Walked expected = cvt::test::walkSave(before, ranges, option);
+            std::string failure;
+            try {
+                cvt::saveRanges(data, ranges, option, ini);
+            } catch (const cvt::FileError& e) {
+                failure = e.what();
+            }
+            EXPECT_EQ(failure, expected.failed ? "Read beyond end of file" : "") << "round " << round;
+            failures += expected.failed;
+            const std::string after = cvt::test::readBytes(data);
+            ASSERT_EQ(after, expected.bytes) << "round " << round;
         }
-        const bool overclaim = rng() % 4 == 0;
-        const int count = overclaim ? n + 1 + static_cast<int>(rng() % 3) : n;
-        std::string before = cvt::test::makeDataFile(records, count);
-        if (overclaim && rng() % 2)
-            before.append(rng() % 99 + 1, '\x5A');  // a record cut short
-        cvt::test::writeBytes(data, before);
-
-        cvt::RangeValues ranges;
-        for (auto& v : ranges)
-            v = static_cast<int32_t>(rng() % 50000) - 1000;
-        const int32_t option = static_cast<int32_t>(rng() % 4);
-
-        const Walked expected = referenceSave(before, ranges, option);
-        bool failed = false;
-        try {
-            cvt::saveRanges(data, ranges, option, ini);
-        } catch (const cvt::FileError& e) {
-            failed = true;
-            EXPECT_EQ(std::string(e.what()), "Read beyond end of file");
-        }
-        EXPECT_EQ(failed, expected.failed) << "round " << round;
-        EXPECT_EQ(failed, overclaim) << "round " << round;
-
-        const std::string after = cvt::test::readBytes(data);
-        ASSERT_EQ(after.size(), before.size());
-        ASSERT_EQ(after, expected.bytes) << "round " << round;
+        EXPECT_GT(failures, 30);  // the cut files did reach the failure paths
     }
+    usePlainAccess(false);
 }
 
 }  // namespace

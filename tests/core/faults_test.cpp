@@ -172,15 +172,19 @@ void meetCheckedClassesOnce()
     failureOf([&] { nowhere.writeInteger("settings", "flash", 0); });
 }
 
-// The lowest file descriptor number not in use: with the open-files limit
-// set to it, the next open fails.
-rlim_t lowestFreeDescriptor()
+// An open-files limit that leaves exactly `free` descriptors to open.
+rlim_t limitLeaving(int free)
 {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open /dev/null");
-    ::close(fd);
-    return static_cast<rlim_t>(fd);
+    std::vector<int> opened;
+    for (int i = 0; i < free + 1; ++i) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw std::runtime_error("cannot open /dev/null");
+        opened.push_back(fd);
+    }
+    for (int fd : opened)
+        ::close(fd);
+    return static_cast<rlim_t>(opened.back());
 }
 
 std::vector<std::string> namesIn(const std::string& directory)
@@ -194,7 +198,7 @@ std::vector<std::string> namesIn(const std::string& directory)
 
 class Faults : public testing::Test {
 protected:
-    void TearDown() override { cvt::setFieldWriteHook(nullptr); }
+    void TearDown() override { cvt::platform::setFieldStoreHook(nullptr); }
 
     // Save stores the range keys only once the data file is done with.
     void expectNoRangeKeys()
@@ -218,9 +222,9 @@ TEST_F(Faults, DiskFullAtEachDataFileWriteKeepsTheWritesBeforeIt)
     writeBytes(data, before);
 
     std::vector<std::string> beforeWrite;  // the file as each write found it
-    cvt::setFieldWriteHook([&](int64_t) { beforeWrite.push_back(readBytes(data)); });
+    cvt::platform::setFieldStoreHook([&](int64_t) { beforeWrite.push_back(readBytes(data)); });
     cvt::saveRanges(data, Ranges, 1, ini);
-    cvt::setFieldWriteHook(nullptr);
+    cvt::platform::setFieldStoreHook(nullptr);
     const std::string complete = readBytes(data);
     ASSERT_GE(beforeWrite.size(), 15u);  // six ranges and two presets
 
@@ -228,13 +232,13 @@ TEST_F(Faults, DiskFullAtEachDataFileWriteKeepsTheWritesBeforeIt)
         writeBytes(data, before);
         std::filesystem::remove(iniPath);
         size_t writes = 0;
-        cvt::setFieldWriteHook([&](int64_t) {
+        cvt::platform::setFieldStoreHook([&](int64_t) {
             if (writes++ == k)
                 cvt::platform::throwTransferError(ENOSPC);
         });
         EXPECT_EQ(failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); }), "Disk full")
             << "write " << k;
-        cvt::setFieldWriteHook(nullptr);
+        cvt::platform::setFieldStoreHook(nullptr);
 
         const std::string after = readBytes(data);
         ASSERT_EQ(after.size(), before.size());
@@ -322,12 +326,12 @@ TEST_F(Faults, DataFileCutShortDuringSave)
 
     const std::string result = inChild([&]() -> std::string {
         const int other = ::open(data.c_str(), O_RDWR);
-        cvt::setFieldWriteHook([&](int64_t) {
+        cvt::platform::setFieldStoreHook([&](int64_t) {
             if (::ftruncate(other, Left) != 0)
                 throw std::runtime_error("ftruncate failed");
         });
         std::string texts = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
-        cvt::setFieldWriteHook(nullptr);
+        cvt::platform::setFieldStoreHook(nullptr);
         writeBytes(dir.file("after.dat"), readBytes(data));
         // The file is whole again: the next Save runs as usual.
         writeBytes(data, before);
@@ -437,11 +441,12 @@ TEST_F(Faults, RefusedSettingsWriteKeepsTheOldFile)
         EXPECT_EQ(result, refused + "\n" + refused + "\n" + refused);
         EXPECT_EQ(readBytes(settings), HandEdited);
         EXPECT_EQ(namesIn(programDir), std::vector<std::string>{"cvtk.INI"});
-        // Save had stored the ranges before it reached its first settings write.
+        // Save had stored the ranges and the presets before it reached its
+        // first settings write.
         const std::string after = readBytes(data);
         EXPECT_EQ(fieldAt(after, 100 + 40), 12000);
         EXPECT_EQ(fieldAt(after, 400 + 40), 18600);
-        EXPECT_EQ(fieldAt(after, 200 + 40), 9000);  // the flash record: preset not yet written
+        EXPECT_EQ(fieldAt(after, 200 + 40), 5);  // the flash record's preset
     }
 }
 
@@ -516,7 +521,7 @@ TEST_F(Faults, OtherWriterBetweenFieldWritesKeepsItsBytes)
     const int other = ::open(data.c_str(), O_RDWR);
     ASSERT_GE(other, 0);
     int round = 0;
-    cvt::setFieldWriteHook([&](int64_t) {
+    cvt::platform::setFieldStoreHook([&](int64_t) {
         ++round;
         for (size_t off = 0; off < theirs.size(); ++off)
             if (opaque(off) && (off + static_cast<size_t>(round)) % 3 == 0)
@@ -534,7 +539,7 @@ TEST_F(Faults, OtherWriterBetweenFieldWritesKeepsItsBytes)
         }
     });
     cvt::saveRanges(data, Ranges, 1, ini);
-    cvt::setFieldWriteHook(nullptr);
+    cvt::platform::setFieldStoreHook(nullptr);
     ::close(other);
     ASSERT_GT(round, 10);
 
@@ -618,35 +623,41 @@ TEST_F(Faults, OtherProcessWritingDuringSavesKeepsItsBytes)
     std::cout << "[          ] " << saves << " Saves ran while the other process wrote\n";
 }
 
-// No file handle is left: with none at all the data file cannot be opened
-// and nothing is written; with exactly one the data file opens, the ranges
-// land, and the settings write that follows is refused. Reads of the
-// settings never fail, they give their defaults.
+// No file handle is left: with none at all, or only one (the data file's
+// type is checked through a handle of its own before it is opened for
+// writing), the data file cannot be opened and nothing is written. With two,
+// the whole Save goes through: the data file is closed before the settings
+// file is written. Reads of the settings never fail, they give their
+// defaults.
 TEST_F(Faults, TooManyOpenFiles)
 {
     const std::string before = makeDataFile(Mixed);
     writeBytes(data, before);
     writeBytes(iniPath, HandEdited);
-    const std::string none = inChild([&] {
-        meetCheckedClassesOnce();
-        setLimit(RLIMIT_NOFILE, lowestFreeDescriptor());
-        std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
-        out += "\n" + failureOf([&] { cvt::applyFlashOption(data, 1, ini); });
-        out += "\n" + std::to_string(ini.readInteger("settings", "acmax", 1000));
-        out += "\n" + ini.readString("settings", "startdir", "c:\\");
-        return out;
-    });
-    EXPECT_EQ(none, "Too many open files\nToo many open files\n1000\nc:\\");
-    EXPECT_EQ(firstDifference(readBytes(data), before), "");
-    EXPECT_EQ(readBytes(iniPath), HandEdited);
+    for (int spare : {0, 1}) {
+        SCOPED_TRACE(spare);
+        const std::string none = inChild([&] {
+            meetCheckedClassesOnce();
+            setLimit(RLIMIT_NOFILE, limitLeaving(spare));
+            std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
+            out += "\n" + failureOf([&] { cvt::applyFlashOption(data, 1, ini); });
+            out += "\n" + std::to_string(ini.readInteger("settings", "acmax", 1000));
+            out += "\n" + ini.readString("settings", "startdir", "c:\\");
+            return out;
+        });
+        EXPECT_EQ(none, spare == 0 ? "Too many open files\nToo many open files\n1000\nc:\\"
+                                   : "Too many open files\nToo many open files\n9000\n/games/cv3d/objdat.dat");
+        EXPECT_EQ(firstDifference(readBytes(data), before), "");
+        EXPECT_EQ(readBytes(iniPath), HandEdited);
+    }
 
-    const std::string one = inChild([&] {
+    const std::string two = inChild([&] {
         meetCheckedClassesOnce();
-        setLimit(RLIMIT_NOFILE, lowestFreeDescriptor() + 1);
+        setLimit(RLIMIT_NOFILE, limitLeaving(2));
         return failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
     });
-    EXPECT_EQ(one, "Unable to write to " + iniPath);
-    EXPECT_EQ(readBytes(iniPath), HandEdited);
+    EXPECT_EQ(two, "(no failure)");
+    EXPECT_EQ(ini.readInteger("settings", "firemax", 0), 18600);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"cvtk.INI", "objdat.dat"}));
     EXPECT_EQ(fieldAt(readBytes(data), 100 + 40), 12000);
 }

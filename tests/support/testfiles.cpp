@@ -84,4 +84,56 @@ uint16_t countAt(const std::string& bytes)
                                  | static_cast<unsigned char>(bytes.at(21)) << 8);
 }
 
+namespace {
+
+// The option command's walk over `b`; false where it meets a field past the end.
+bool walkPreset(std::string& b, uint16_t n, int32_t option)
+{
+    auto inside = [&](size_t at) { return at + 4 <= b.size(); };
+    const FlashPreset& p = flashPresetFor(option);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t base = 100 + 100 * i;
+        if (!inside(base) || !inside(base + 4))
+            return false;
+        if (fieldAt(b, base) != FlashCategoryCode || fieldAt(b, base + 4) != FlashSubCode)
+            continue;
+        for (size_t r = 0; r < FlashRangeCount; ++r) {
+            if (!inside(base + 40 + 4 * r))
+                return false;
+            put32(b, base + 40 + 4 * r, p.ranges[r]);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Walked walkSave(std::string b, const RangeValues& ranges, int32_t option)
+{
+    auto inside = [&](size_t at) { return at + 4 <= b.size(); };
+    if (b.size() < 22)
+        return {b, true};
+    const uint16_t n = countAt(b);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t base = 100 + 100 * i;
+        if (!inside(base))
+            return {b, true};
+        if (auto idx = categoryIndex(fieldAt(b, base))) {
+            if (!inside(base + 40))
+                return {b, true};
+            put32(b, base + 40, ranges[*idx]);
+        }
+    }
+    const bool whole = walkPreset(b, n, option);
+    return {b, !whole};
+}
+
+Walked walkFlashOption(std::string b, int32_t option)
+{
+    if (b.size() < 22)
+        return {b, true};
+    const bool whole = walkPreset(b, countAt(b), option);
+    return {b, !whole};
+}
+
 }  // namespace cvt::test

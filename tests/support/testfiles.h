@@ -40,4 +40,15 @@ std::string makeDataFile(const std::vector<Record>& records, int count = -1);
 int32_t fieldAt(const std::string& bytes, size_t offset);
 uint16_t countAt(const std::string& bytes);
 
+// What a walk that reads and writes one field at a time leaves in a file
+// image. It reads or writes a field only when it lies wholly inside the
+// file, and fails at the first one that does not, keeping what it stored
+// before.
+struct Walked {
+    std::string bytes;
+    bool failed = false;
+};
+Walked walkSave(std::string bytes, const RangeValues& ranges, int32_t option);
+Walked walkFlashOption(std::string bytes, int32_t option);
+
 }  // namespace cvt::test

@@ -3,7 +3,7 @@
 // the data file and the settings file.
 
 #include "common/datafilepath.h"
-#include "objdata/objdat.h"
+#include "platform/datafile.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "ui/qt/cvtk2.h"
@@ -139,7 +139,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     cvt::ui::setDialogs(nullptr);
-    cvt::setFieldWriteHook({});
+    cvt::platform::setFieldStoreHook({});
     cvt::DataFilePath.clear();
 }
 
@@ -306,7 +306,7 @@ void TestMainWindow::tickingThenClearingWritesTwiceAndLeavesFlashZero()
     TForm2 form(*ini);
     showActive(form);
     int fieldWrites = 0;
-    cvt::setFieldWriteHook([&](int64_t) { ++fieldWrites; });
+    cvt::platform::setFieldStoreHook([&](int64_t) { ++fieldWrites; });
 
     QCheckBox* item = form.goptions->item(0);
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));

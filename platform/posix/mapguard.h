@@ -5,12 +5,16 @@
 // program. A MapGuard watches one mapping: a fault inside it puts a private
 // zero page where the file's page was, so the access completes, and raises a
 // flag that the file layer checks after each access to fail with a text.
-// Faults outside every watched mapping go on to whatever handled them before.
+//
+// Only faults the program itself causes inside a watched mapping are taken.
+// Every other SIGBUS (one sent by kill or another thread, a fault elsewhere)
+// goes on to the handler that was there before, or has its default effect;
+// the guard never removes itself.
 
 #include <atomic>
 #include <cstddef>
 
-namespace cvt {
+namespace cvt::platform {
 
 class MapGuard {
 public:
@@ -20,7 +24,9 @@ public:
     MapGuard& operator=(const MapGuard&) = delete;
 
     // Starts watching [begin, begin + size). A guard watches one range.
-    void watch(void* begin, size_t size);
+    // Returns false when no watch slot is free; the caller must then not
+    // touch the mapping.
+    bool watch(void* begin, size_t size);
     // Stops watching; call before the range is unmapped.
     void release() noexcept;
 
@@ -37,4 +43,4 @@ private:
     int slot_ = -1;
 };
 
-}  // namespace cvt
+}  // namespace cvt::platform

@@ -1,0 +1,74 @@
+#pragma once
+// One open of the object data file, the same on every system. Each system
+// has its own implementation (platform/posix/, platform/win/); nothing here
+// depends on either.
+//
+// The commands plan their field stores from what read() returns, hand the
+// whole ordered list to store(), then call flush() and close(). Every
+// failure is a FileError with the program's own text; fields stored before
+// a failure stay stored, as with a walk that writes one field at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace cvt::platform {
+
+// One 4-byte little-endian field to store at an absolute offset.
+struct FieldStore {
+    int64_t offset;
+    int32_t value;
+};
+
+// Called before each store that changes the file, with the field's offset.
+// Tests use it to fail a store (by throwing) or to change the file through
+// another descriptor at that moment; normally unset.
+using FieldStoreHook = std::function<void(int64_t offset)>;
+void setFieldStoreHook(FieldStoreHook hook);
+
+class DataFile {
+public:
+    // Opens an existing file for reading and writing, shared with other
+    // processes: never creates, never truncates. The path's type is known
+    // before anything is opened for writing: anything but a regular file, and
+    // a file without any write permission bit (for every user, root
+    // included), fail with "File access denied". Throws FileError.
+    explicit DataFile(const std::string& path);
+    // Closes the file if close() was not called, without reporting.
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // The file's size now.
+    int64_t size() const;
+
+    // Up to `length` bytes at `offset` as the file holds them; fewer at the
+    // end of the file, none past it. The bytes stay valid until the next
+    // read() or store(), or the end of the open.
+    std::span<const unsigned char> read(int64_t offset, size_t length);
+
+    // Stores each field in order. A field whose bytes already hold the value
+    // is left alone (its page is not even dirtied); the hook runs before each
+    // other one. A field that does not lie wholly inside the file fails with
+    // "Read beyond end of file" before anything is written to it, so the file
+    // never grows. Stops at the first failure: no space gives "Disk full",
+    // any other system failure "I/O error %d".
+    void store(std::span<const FieldStore> fields);
+
+    // Makes every store durable, then checks that the file still reaches the
+    // last byte stored ("Read beyond end of file" when another process cut it
+    // short). No space gives "Disk full", any other failure "I/O error %d".
+    void flush();
+
+    // Closes the file and reports a failure of the close itself, as flush().
+    void close();
+
+private:
+    struct Impl;  // the system's own state of the open
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cvt::platform

@@ -1,0 +1,356 @@
+// The data file on POSIX systems. Reads and stores go through a shared
+// mapping of the file: storing a whole Save's fields that way costs about as
+// much as writing the file once, where a system call per field would cost
+// tens of times more. Stores land in the same pages other processes read and
+// write, so their bytes beside ours survive. Where a file system refuses a
+// shared writable mapping, plain positioned reads and writes take over.
+
+#include "platform/datafile.h"
+
+#include "common/errors.h"
+#include "platform/fileio.h"
+#include "platform/posix/mapguard.h"
+#include "platform/posix/plainaccess.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace cvt::platform {
+
+namespace {
+
+FieldStoreHook& storeHook()
+{
+    static FieldStoreHook hook;
+    return hook;
+}
+
+std::atomic<bool> mappingsRefused{false};
+std::atomic<bool> populateUnsupported{false};
+
+const size_t PageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+
+void encode(int32_t value, unsigned char out[4])
+{
+    const auto v = static_cast<uint32_t>(value);
+    out[0] = static_cast<unsigned char>(v);
+    out[1] = static_cast<unsigned char>(v >> 8);
+    out[2] = static_cast<unsigned char>(v >> 16);
+    out[3] = static_cast<unsigned char>(v >> 24);
+}
+
+[[noreturn]] void failShortRead()
+{
+    throwFileError(filecode::ReadBeyondEnd);
+}
+
+// Opens `path` for reading and writing only once it is known to be a regular
+// file that someone may write: opening a device can have effects by itself.
+int openRegularForWriting(const std::string& path)
+{
+    const int probe = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (probe < 0)
+        throwOpenError(errno, path);
+    FileHandle probeHandle(probe);
+    struct stat st {};
+    if (::fstat(probe, &st) != 0)
+        throwIoError(errno);
+    if (!S_ISREG(st.st_mode))
+        throwFileError(filecode::AccessDenied);
+    // Root may write anything; a file nobody may write is read-only all the same.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throwFileError(filecode::AccessDenied);
+
+    // Reopening the probe itself rather than the path: whatever the path
+    // names by now, this is the file just checked.
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", probe);
+    int fd = ::open(self, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        // No /proc: open the path again and make sure it is the same file.
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        struct stat again {};
+        if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != st.st_dev
+                        || again.st_ino != st.st_ino)) {
+            ::close(fd);
+            throwFileError(filecode::AccessDenied);
+        }
+    }
+    if (fd < 0)
+        throwOpenError(errno, path);
+    return fd;
+}
+
+int64_t currentSize(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throwIoError(errno);
+    return static_cast<int64_t>(st.st_size);
+}
+
+}  // namespace
+
+void setFieldStoreHook(FieldStoreHook hook)
+{
+    storeHook() = std::move(hook);
+}
+
+void refuseMappingsForTests(bool refuse)
+{
+    mappingsRefused = refuse;
+}
+
+struct DataFile::Impl {
+    FileHandle file;
+    unsigned char* map = nullptr;
+    size_t mapSize = 0;
+    MapGuard guard;
+    std::vector<unsigned char> buffer;  // plain reads land here
+    int64_t storedEnd = 0;              // one past the last byte stored
+
+    ~Impl() { unmap(); }
+
+    void unmap() noexcept
+    {
+        guard.release();
+        if (map)
+            ::munmap(map, mapSize);
+        map = nullptr;
+    }
+
+    // After an access to the mapping faulted: the file was cut short under
+    // us, or a store into a hole found no room on the disk, or a read failed.
+    [[noreturn]] void failFaulted(int64_t offset, bool storing) const
+    {
+        if (offset + 4 > currentSize(file.get()))
+            failShortRead();
+        if (storing)
+            throwFileError(filecode::DiskFull);
+        throwIoError(EIO);
+    }
+
+    std::span<const unsigned char> readMapped(int64_t offset, size_t length);
+    std::span<const unsigned char> readPlain(int64_t offset, size_t length);
+    void prefaultChangedPages(std::span<const FieldStore> fields) const;
+    void storeMapped(std::span<const FieldStore> fields);
+    void storePlain(std::span<const FieldStore> fields);
+};
+
+DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())
+{
+    impl_->file = FileHandle(openRegularForWriting(path));
+    const int64_t size = currentSize(impl_->file.get());
+    if (size <= 0 || mappingsRefused)
+        return;
+    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     impl_->file.get(), 0);
+    if (p == MAP_FAILED)
+        return;  // refused (ENODEV on some FUSE file systems): plain access
+    impl_->map = static_cast<unsigned char*>(p);
+    impl_->mapSize = static_cast<size_t>(size);
+    if (!impl_->guard.watch(p, impl_->mapSize))
+        impl_->unmap();  // unguarded, a vanished page would end the program
+}
+
+DataFile::~DataFile() = default;
+
+int64_t DataFile::size() const
+{
+    return currentSize(impl_->file.get());
+}
+
+std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
+{
+    if (offset < 0)
+        failShortRead();
+    return impl_->map ? impl_->readMapped(offset, length) : impl_->readPlain(offset, length);
+}
+
+std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t length)
+{
+    // Only what the file holds now counts: the mapping's last page reads as
+    // zeros past a new end, and pages wholly past it fault.
+    const auto end = static_cast<size_t>(
+        std::min<int64_t>(currentSize(file.get()), static_cast<int64_t>(mapSize)));
+    if (static_cast<size_t>(offset) >= end)
+        return {};
+    length = std::min(length, end - static_cast<size_t>(offset));
+    const size_t first = static_cast<size_t>(offset) / PageSize * PageSize;
+    const size_t last = static_cast<size_t>(offset) + length;
+    // Bring the pages in (without dirtying them) in one go, and meet any
+    // fault here rather than in the caller's loop.
+    if (populateUnsupported
+        || ::madvise(map + first, last - first, MADV_POPULATE_READ) != 0) {
+        if (errno == EINVAL)
+            populateUnsupported = true;
+        for (size_t at = first; at < last; at += PageSize)
+            (void)*static_cast<volatile const unsigned char*>(map + at);
+    }
+    if (guard.faulted()) {
+        // A page could not be read: the file was cut short, or the disk
+        // failed, or (on a memory file system) a hole found no room. The
+        // faulted page is no longer the file's, so the rest of the open uses
+        // plain reads and writes, which tell each case apart.
+        unmap();
+        return readPlain(offset, length);
+    }
+    return {map + offset, length};
+}
+
+std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t length)
+{
+    buffer.resize(length);
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(file.get(), buffer.data() + got, length - got,
+                                  static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwIoError(errno);
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return {buffer.data(), got};
+}
+
+void DataFile::store(std::span<const FieldStore> fields)
+{
+    if (impl_->map)
+        impl_->storeMapped(fields);
+    else
+        impl_->storePlain(fields);
+}
+
+// Makes writable in one go only the pages that will really change: a page
+// merely compared stays clean, so an unchanged Save writes nothing back.
+void DataFile::Impl::prefaultChangedPages(std::span<const FieldStore> fields) const
+{
+    if (populateUnsupported)
+        return;
+    size_t runFirst = 0;
+    size_t runEnd = 0;  // [runFirst, runEnd) pages, empty when equal
+    auto flushRun = [&] {
+        if (runEnd > runFirst
+            && ::madvise(map + runFirst * PageSize, (runEnd - runFirst) * PageSize,
+                         MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+            return false;
+        return true;
+    };
+    for (const FieldStore& f : fields) {
+        if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
+            break;  // the store loop fails there
+        unsigned char bytes[4];
+        encode(f.value, bytes);
+        if (std::memcmp(map + f.offset, bytes, 4) == 0)
+            continue;
+        const size_t firstPage = static_cast<size_t>(f.offset) / PageSize;
+        const size_t endPage = (static_cast<size_t>(f.offset) + 3) / PageSize + 1;
+        if (firstPage <= runEnd && endPage >= runFirst && runEnd > runFirst) {
+            runFirst = std::min(runFirst, firstPage);
+            runEnd = std::max(runEnd, endPage);
+            continue;
+        }
+        if (!flushRun())
+            return;  // an older kernel: each page faults in at its first store
+        runFirst = firstPage;
+        runEnd = endPage;
+    }
+    flushRun();
+}
+
+void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
+{
+    // A failed prefault (a hole on a full disk) is met again by its own store,
+    // which then fails with every store before it done.
+    prefaultChangedPages(fields);
+    const FieldStoreHook& hook = storeHook();
+    for (const FieldStore& f : fields) {
+        if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
+            failShortRead();
+        unsigned char bytes[4];
+        encode(f.value, bytes);
+        unsigned char* at = map + f.offset;
+        const bool same = std::memcmp(at, bytes, 4) == 0;
+        if (guard.faulted())
+            failFaulted(f.offset, false);
+        if (same)
+            continue;
+        if (hook)
+            hook(f.offset);
+        std::memcpy(at, bytes, 4);
+        if (guard.faulted())
+            failFaulted(f.offset, true);
+        storedEnd = std::max(storedEnd, f.offset + 4);
+    }
+}
+
+void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
+{
+    const FieldStoreHook& hook = storeHook();
+    for (const FieldStore& f : fields) {
+        if (f.offset < 0)
+            failShortRead();
+        unsigned char bytes[4];
+        encode(f.value, bytes);
+        const std::span<const unsigned char> now = readPlain(f.offset, 4);
+        if (now.size() < 4)
+            failShortRead();  // never lengthen the file
+        if (std::memcmp(now.data(), bytes, 4) == 0)
+            continue;
+        if (hook)
+            hook(f.offset);
+        size_t done = 0;
+        while (done < 4) {
+            const ssize_t n = ::pwrite(file.get(), bytes + done, 4 - done,
+                                       static_cast<off_t>(f.offset + static_cast<int64_t>(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwTransferError(errno);
+            if (n == 0)
+                throwFileError(filecode::DiskFull);
+            done += static_cast<size_t>(n);
+        }
+        storedEnd = std::max(storedEnd, f.offset + 4);
+    }
+}
+
+void DataFile::flush()
+{
+    // Stores through the mapping dirty the file's pages like writes do;
+    // fdatasync sends them to the disk and reports what write-back met.
+    while (::fdatasync(impl_->file.get()) != 0) {
+        if (errno != EINTR)
+            throwTransferError(errno);
+    }
+    if (currentSize(impl_->file.get()) < impl_->storedEnd)
+        failShortRead();  // cut short under us: a store landed past its end
+}
+
+void DataFile::close()
+{
+    impl_->unmap();
+    const int fd = impl_->file.release();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        throwTransferError(errno);
+}
+
+}  // namespace cvt::platform
