@@ -3,6 +3,7 @@
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "objdata/datafilelocation.h"
+#include "ui/qt/accessiblenames.h"
 #include "ui/qt/application.h"
 #include "ui/qt/cvtk2.h"
 #include "ui/qt/errorbox.h"
@@ -45,6 +46,7 @@ TForm1::TForm1(cvt::IniStore store, QWidget* parent)
     Memo1->moveCursor(QTextCursor::Start);
 
     setTabOrder(Button5, Memo1);
+    cvt::ui::nameControls(*this, layout::Form1);
     Button5->setFocus();
 
     OpenDialog1.title = qtext(cvt::text::OpenDataFileTitle);

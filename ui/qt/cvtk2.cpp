@@ -4,6 +4,7 @@
 #include "common/texts.h"
 #include "objdata/commands.h"
 #include "settings/cvtkini.h"
+#include "ui/qt/accessiblenames.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
@@ -62,6 +63,7 @@ TForm2::TForm2(const cvt::IniStore& cvtkini, QWidget* parent)
     setMenuBar(MainMenu1);
 
     createControls(clientArea());
+    cvt::ui::nameControls(*this, layout::Form2);
     connect(Exit1, &QAction::triggered, this, &TForm2::Exit1Click);
     connect(Save1, &QAction::triggered, this, &TForm2::Save1Click);
     connect(About1, &QAction::triggered, this, &TForm2::About1Click);

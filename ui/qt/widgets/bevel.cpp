@@ -1,10 +1,15 @@
 #include "ui/qt/widgets/bevel.h"
 
+#include "ui/qt/widgets/accessibility.h"
+
 #include <QPainter>
 
 namespace cvt::ui {
 
-BevelLine::BevelLine(bool raised, QWidget* parent) : QWidget(parent), raised_(raised) {}
+BevelLine::BevelLine(bool raised, QWidget* parent) : QWidget(parent), raised_(raised)
+{
+    installAccessibility();
+}
 
 void BevelLine::paintEvent(QPaintEvent*)
 {

@@ -1,5 +1,6 @@
 #include "ui/qt/widgets/bevelgroupbox.h"
 
+#include "ui/qt/widgets/accessibility.h"
 #include "ui/qt/widgets/label3d.h"
 
 #include <QFontMetrics>
@@ -16,6 +17,7 @@ constexpr int CaptionPadding = 2;
 BevelGroupBox::BevelGroupBox(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption)
 {
+    installAccessibility();
 }
 
 int BevelGroupBox::captionHeight()

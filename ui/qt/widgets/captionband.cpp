@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "ui/qt/widgets/layoutqt.h"
+#include "ui/qt/widgets/accessibility.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +28,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(16, 14);
         setToolTip(QString());
+        // It paints a cross, not a word: tell a screen reader what it does.
+        setAccessibleName(QString::fromUtf8(text::SystemMenuClose));
     }
 
 protected:
@@ -61,6 +64,7 @@ CaptionBand::CaptionBand(const CaptionStyle& style, QWidget* parent)
     : QWidget(parent), style_(style)
 {
     setObjectName("LMDFormStyler1");
+    installAccessibility();
     setFixedHeight(Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
 

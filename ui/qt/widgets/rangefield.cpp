@@ -1,5 +1,8 @@
 #include "ui/qt/widgets/rangefield.h"
 
+#include "ui/qt/widgets/accessibility.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -25,11 +28,6 @@ QToolButton* makeSpinButton(QWidget* parent, Qt::ArrowType arrow)
     button->setAutoRepeatDelay(RangeField::RepeatIntervalMs);
     button->setAutoRepeatInterval(RangeField::RepeatIntervalMs);
     return button;
-}
-
-bool acceptedCharacter(QChar c)
-{
-    return (c >= QChar('0') && c <= QChar('9')) || c == QChar('+') || c == QChar('-');
 }
 
 // Backspace, Ctrl+C and the like arrive as control characters and keep
@@ -62,6 +60,22 @@ RangeField::RangeField(QWidget* parent)
     connect(up_, &QToolButton::clicked, this, [this] { stepBy(lineStep_); });
     connect(down_, &QToolButton::clicked, this, [this] { stepBy(-int64_t{lineStep_}); });
     placeButtons();
+
+    installAccessibility();
+    // Screen readers announce a spin box's value as it changes.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        bool ok = false;
+        const int shown = text().toInt(&ok);
+        QAccessibleValueChangeEvent event(this, ok ? shown : minimum_);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+bool RangeField::acceptsTyped(QChar c)
+{
+    return (c >= QChar('0') && c <= QChar('9')) || c == QChar('+') || c == QChar('-');
 }
 
 int32_t RangeField::value()
@@ -118,7 +132,7 @@ void RangeField::keyPressEvent(QKeyEvent* event)
     const bool commandKeys = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!typed.isEmpty() && !commandKeys) {
         const QChar c = typed.front();
-        if (!controlCharacter(c) && !acceptedCharacter(c)) {
+        if (!controlCharacter(c) && !acceptsTyped(c)) {
             QApplication::beep();
             emit refused(c);
             event->accept();

@@ -41,6 +41,9 @@ public:
     int32_t lineStep() const { return lineStep_; }
     int32_t pageStep() const { return pageStep_; }
 
+    // Whether typing c is allowed: digits, "+" and "-".
+    static bool acceptsTyped(QChar c);
+
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 

@@ -2,6 +2,8 @@
 
 #include "ui/qt/widgets/layoutqt.h"
 
+#include "ui/qt/widgets/accessibility.h"
+
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -25,6 +27,7 @@ QFont StyledForm::defaultControlFont()
 StyledForm::StyledForm(const CaptionStyle& caption, QSize clientSize, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    installAccessibility();
     setFont(defaultControlFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -57,6 +60,11 @@ void StyledForm::setMenuBar(QMenuBar* bar)
 {
     bar->setNativeMenuBar(false);
     layout_->insertWidget(1, bar);
+    installAccessibility();
+    // F10 reaches the menu bar as well as a lone Alt does, and leaves it
+    // again: the keyboard's way to the commands.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, bar, [bar] { toggleMenuBarKeyboard(bar); });
 }
 
 void StyledForm::paintEvent(QPaintEvent*)
