@@ -14,4 +14,11 @@ void throwIoError(int err)
     throw FileError(err, text::ioError(err));
 }
 
+std::string errorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
 }  // namespace cvt

@@ -39,4 +39,9 @@ inline constexpr int DiskFull = 101;
 // throwFileError.
 [[noreturn]] void throwIoError(int err);
 
+// The message as the error box shows it (UTF-8): a full stop is added when
+// its last character sorts after "." in character order. Every byte of a
+// character beyond ASCII sorts after it, as the character itself does.
+std::string errorBoxText(const std::string& message);
+
 }  // namespace cvt

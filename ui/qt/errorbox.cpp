@@ -1,5 +1,6 @@
 #include "ui/qt/errorbox.h"
 
+#include "common/errors.h"
 #include "common/texts.h"
 #include "ui/qt/dialogs.h"
 
@@ -9,9 +10,7 @@ namespace cvt::ui {
 
 QString errorBoxText(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QChar('.'))
-        return message + QChar('.');
-    return message;
+    return QString::fromStdString(cvt::errorBoxText(message.toStdString()));
 }
 
 void showErrorBox(const QString& message)

@@ -1,0 +1,75 @@
+#include "ui/win32/cvtk1.h"
+
+#include "common/datafilepath.h"
+#include "common/texts.h"
+#include "objdata/datafilelocation.h"
+#include "ui/win32/application.h"
+#include "ui/win32/cvtk2.h"
+#include "ui/win32/errorbox.h"
+#include "ui/win32/wintext.h"
+
+#include <string_view>
+
+using cvt::win::runHandler;
+using cvt::win::widen;
+namespace layout = cvt::layout;
+
+TForm1::TForm1(cvt::IniStore store) : Form(layout::Form1), cvtkini(std::move(store))
+{
+    create();
+    Button5 = control("Button5");
+    Memo1 = control("Memo1");
+    OpenDialog1.title = widen(cvt::text::OpenDataFileTitle);
+    OpenDialog1.filterName = widen(cvt::text::OpenDataFileFilterName);
+    OpenDialog1.mask = widen(cvt::text::OpenDataFileMask);
+    OpenDialog1.defaultExt = widen(cvt::text::OpenDataFileDefaultExt);
+}
+
+void TForm1::onShown()
+{
+    // First in the tab order, so it has the focus.
+    SetFocus(Button5);
+    FormShow();
+}
+
+// Settles the data file for the rest of the run: the remembered one when
+// its directory still holds the game's file, else the user's pick. A
+// cancelled pick ends the program once this handler is done.
+void TForm1::FormShow()
+{
+    runHandler([&] {
+        const auto choice = cvt::locateDataFile(cvtkini, [&]() -> std::optional<std::string> {
+            const auto picked = cvt::win::dialogs().openFile(hwnd(), OpenDialog1);
+            if (!picked)
+                return std::nullopt;
+            return cvt::win::narrow(*picked);
+        });
+        if (choice.cancelled)
+            cvt::win::requestTermination();
+        cvt::DataFilePath = choice.path;
+        if (form2_ && !choice.path.empty())
+            form2_->setLabelText("SL1", widen(choice.path));
+    });
+}
+
+void TForm1::Button5Click()
+{
+    runHandler([&] {
+        hide();
+        if (form2_)
+            form2_->show();
+    });
+}
+
+void TForm1::onControl(const layout::Control& c, int code)
+{
+    if (std::string_view(c.name) == "Button5" && code == BN_CLICKED)
+        Button5Click();
+}
+
+// The splash is gone and the main window not yet shown: closing this window
+// would leave the program running with nothing on screen, so it ends it.
+void TForm1::onClose()
+{
+    runHandler([] { cvt::win::requestTermination(); });
+}

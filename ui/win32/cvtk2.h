@@ -1,0 +1,42 @@
+#pragma once
+// The main window: the menu bar with its three commands, the bevel under
+// the menu bar and the path label; one range field per detail category in
+// two columns of four, the impact-flash option and the instructions.
+// Handlers gather the controls' values and hand them to the commands; the
+// window never touches a file itself.
+
+#include "objdata/categories.h"
+#include "ui/win32/form.h"
+
+namespace cvt {
+class IniStore;
+}
+
+class TForm2 : public cvt::win::Form {
+public:
+    // The settings store belongs to the welcome window and outlives this one.
+    explicit TForm2(const cvt::IniStore& cvtkini);
+
+    const cvt::IniStore& cvtkini() const { return cvtkini_; }
+
+    // Components, named as in the window's declaration.
+    cvt::win::RangeField* field(size_t category) const { return rangeField(category); }
+    cvt::win::CheckGroupState& goptions() { return *checkGroup("goptions"); }
+    HWND SL1() const { return control("SL1"); }
+
+    // Event handlers. Each shows any failure in the error box itself.
+    void FormCreate();
+    void FormClose();
+    void Exit1Click();
+    void Save1Click();
+    void About1Click();
+    void goptionsClick();
+
+protected:
+    void onMenu(const cvt::layout::Control& item) override;
+    void onCheckGroupClick(const cvt::layout::Control& c) override;
+    void onClose() override;
+
+private:
+    const cvt::IniStore& cvtkini_;
+};

@@ -1,0 +1,245 @@
+#include "ui/win32/rangefield.h"
+
+#include "ui/win32/errorbox.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+
+namespace cvt::win {
+
+namespace {
+
+constexpr UINT_PTR SubclassId = 1;
+// Our own repeat while a spin button is held; the up-down control's ids
+// are small numbers.
+constexpr UINT_PTR RepeatTimer = 0xC0F1;
+const layout::RangeRules& rules = layout::Range;
+
+bool acceptedCharacter(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || c == L'+' || c == L'-';
+}
+
+// Backspace, Ctrl+C and the like arrive as control characters.
+bool controlCharacter(wchar_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+}  // namespace
+
+bool parseInt32(std::wstring_view text, int32_t& out)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    if (i == text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        v = v * 10 + (text[i] - L'0');
+        if (v > int64_t{INT32_MAX} + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return false;
+    out = int32_t(v);
+    return true;
+}
+
+RangeField::RangeField(HWND parent, int id, const layout::Control& described)
+{
+    HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_RIGHT |
+                                ES_AUTOHSCROLL,
+                            0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)), inst,
+                            nullptr);
+    // No UDS_SETBUDDYINT: the field's text stays as typed, and no
+    // UDS_ARROWKEYS: the edit steps by itself, by our rules.
+    upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT |
+                                  UDS_HOTTRACK,
+                              0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id + 1)),
+                              inst, nullptr);
+    SendMessageW(upDown_, UDM_SETRANGE32, WPARAM(rules.minimum), LPARAM(rules.maximum));
+    SetWindowSubclass(edit_, editProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(upDown_, upDownProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+    (void)described;
+    setValue(rules.initial);
+}
+
+RangeField::~RangeField()
+{
+    if (IsWindow(edit_))
+        RemoveWindowSubclass(edit_, editProc, SubclassId);
+    if (IsWindow(upDown_))
+        RemoveWindowSubclass(upDown_, upDownProc, SubclassId);
+}
+
+void RangeField::place(const RECT& r, HFONT font)
+{
+    SendMessageW(edit_, WM_SETFONT, WPARAM(font), FALSE);
+    // The up-down control takes its width from the right of its buddy, so
+    // the pair covers exactly the field's rectangle.
+    SendMessageW(upDown_, UDM_SETBUDDY, 0, 0);
+    MoveWindow(edit_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    SendMessageW(upDown_, UDM_SETBUDDY, WPARAM(edit_), 0);
+}
+
+std::wstring RangeField::text() const
+{
+    const int n = GetWindowTextLengthW(edit_);
+    std::wstring s(size_t(n) + 1, L'\0');
+    GetWindowTextW(edit_, s.data(), n + 1);
+    s.resize(size_t(n));
+    return s;
+}
+
+int32_t RangeField::value()
+{
+    int32_t typed = 0;
+    if (parseInt32(text(), typed))
+        return typed;
+    setValue(rules.minimum);
+    return rules.minimum;
+}
+
+void RangeField::setValue(int64_t v)
+{
+    const int64_t clamped = std::clamp<int64_t>(v, rules.minimum, rules.maximum);
+    SetWindowTextW(edit_, std::to_wstring(clamped).c_str());
+}
+
+void RangeField::stepBy(int64_t delta)
+{
+    setValue(int64_t{value()} + delta);
+}
+
+LRESULT RangeField::deltaPos()
+{
+    // Cancels the control's own change; the steps are made on press and by
+    // our repeat timer.
+    return TRUE;
+}
+
+LRESULT CALLBACK RangeField::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                      DWORD_PTR self)
+{
+    LRESULT result = 0;
+    bool handled = false;
+    runHandler([&] {
+        result = reinterpret_cast<RangeField*>(self)->editMessage(hwnd, msg, wp, lp);
+        handled = true;
+    });
+    return handled ? result : 0;
+}
+
+LRESULT CALLBACK RangeField::upDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR self)
+{
+    LRESULT result = 0;
+    bool handled = false;
+    runHandler([&] {
+        result = reinterpret_cast<RangeField*>(self)->upDownMessage(hwnd, msg, wp, lp);
+        handled = true;
+    });
+    return handled ? result : 0;
+}
+
+LRESULT RangeField::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_KEYDOWN:
+        switch (wp) {
+        case VK_UP: stepBy(rules.lineStep); return 0;
+        case VK_DOWN: stepBy(-int64_t{rules.lineStep}); return 0;
+        case VK_PRIOR: stepBy(rules.pageStep); return 0;
+        case VK_NEXT: stepBy(-int64_t{rules.pageStep}); return 0;
+        default: break;
+        }
+        break;
+    case WM_CHAR: {
+        const auto c = static_cast<wchar_t>(wp);
+        // Enter and Escape belong to the window; the rest must be part of a
+        // number or a control key.
+        if (c == L'\r' || c == 0x1B)
+            return 0;
+        if (!controlCharacter(c) && !acceptedCharacter(c)) {
+            MessageBeep(MB_OK);
+            if (onRefused)
+                onRefused(c);
+            return 0;
+        }
+        break;
+    }
+    case WM_MOUSEWHEEL: {
+        // Fine-grained wheels send parts of a notch; a whole notch is a step.
+        wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(wp);
+        const int notches = wheelRemainder_ / WHEEL_DELTA;
+        wheelRemainder_ %= WHEEL_DELTA;
+        if (notches != 0)
+            stepBy(int64_t{notches} * rules.lineStep);
+        return 0;
+    }
+    case WM_KILLFOCUS: {
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        // Opening a menu leaves the focus here, so a Save chosen from the
+        // menu reads the number as typed; leaving the field brings it into
+        // range.
+        const int32_t v = value();
+        if (v < rules.minimum || v > rules.maximum)
+            setValue(v);
+        return r;
+    }
+    default: break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT RangeField::upDownMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        // The press takes the focus into the field first, so leaving another
+        // field by clicking here brings that one into range as Tab would.
+        if (GetFocus() != edit_)
+            SetFocus(edit_);
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        heldDirection_ = GET_Y_LPARAM(lp) < (rc.bottom - rc.top) / 2 ? +1 : -1;
+        stepBy(heldDirection_ * int64_t{rules.lineStep});
+        SetTimer(hwnd, RepeatTimer, UINT(rules.repeatIntervalMs), nullptr);
+        return r;
+    }
+    case WM_TIMER:
+        if (wp == RepeatTimer) {
+            if (heldDirection_ != 0 && (GetKeyState(VK_LBUTTON) & 0x8000))
+                stepBy(heldDirection_ * int64_t{rules.lineStep});
+            else {
+                heldDirection_ = 0;
+                KillTimer(hwnd, RepeatTimer);
+            }
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        heldDirection_ = 0;
+        KillTimer(hwnd, RepeatTimer);
+        break;
+    default: break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace cvt::win
