@@ -340,6 +340,13 @@ void Form::createControls()
     if (menu_)
         SetMenu(hwnd_, menu_);
 
+    // A group's frame and caption lie under the controls inside it. Groups
+    // take no focus, so this leaves the tab order as it is.
+    for (const layout::Control& c : described_.controls)
+        if (c.kind == layout::Kind::CheckGroup || c.kind == layout::Kind::GroupBox)
+            SetWindowPos(control(c.name), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
     // A field right after its label in the window order, so a screen reader
     // names the field by the label's text.
     for (const layout::Control& c : described_.controls) {
