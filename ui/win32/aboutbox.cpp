@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include <stdexcept>
 #include <string>
 
 namespace cvt::win {
@@ -22,7 +23,7 @@ constexpr UINT_PTR EffectTimer = 1;
 const auto& style = layout::AboutBox;
 
 // Design sizes of the box's client area and its parts.
-constexpr int Width = 360, CaptionHeight = 20, Margin = 16;
+constexpr int Width = 470, CaptionHeight = 20, Margin = 16;
 
 struct Line {
     const char* text;
@@ -61,6 +62,8 @@ AboutBox::AboutBox(HWND owner, int effectDelayMs) : owner_(owner), effectDelayMs
     hwnd_ = CreateWindowExW(WS_EX_DLGMODALFRAME, AboutClass, widen(style.caption).c_str(),
                             WS_POPUP | WS_DLGFRAME, 0, 0, 10, 10, owner, nullptr, instance(),
                             this);
+    if (!hwnd_)
+        throw std::runtime_error("The About box could not be created");
     font_ = createFont(layout::ControlFont, dpi_);
     nameFont_ = createFont(layout::AboutNameFont, dpi_);
     layout::Font hint = layout::ControlFont;
@@ -203,10 +206,11 @@ void AboutBox::paint(HDC dc)
 
 LRESULT CALLBACK AboutBox::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_NCCREATE)
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(
-                              reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams));
+    if (msg == WM_NCCREATE) {
+        auto* box = static_cast<AboutBox*>(reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams);
+        box->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
+    }
     auto* self = reinterpret_cast<AboutBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, msg, wp, lp);
