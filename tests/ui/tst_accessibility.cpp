@@ -8,6 +8,7 @@
 #include "fakedialogs.h"
 #include "objdata/categories.h"
 #include "support/testfiles.h"
+#include "ui/description/accessible.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/termination.h"
 #include "ui/qt/widgets/aboutbox.h"
@@ -49,8 +50,8 @@ QAccessibleInterface* accessible(QObject* object)
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
-// One row of what a control tells a screen reader. An empty expectation
-// is not checked, except the name, which every row must have.
+// One row of what a control tells a screen reader. A null value is not
+// checked; name and description are compared as they are, empty or not.
 struct Expected {
     QString what;          // how the failure message names the row
     QObject* object;
@@ -67,10 +68,8 @@ void checkRows(const std::vector<Expected>& rows)
         QAccessibleInterface* iface = accessible(row.object);
         QVERIFY2(iface && iface->isValid(), what.constData());
         QCOMPARE(iface->role(), row.role);
-        QVERIFY2(!row.name.isEmpty(), what.constData());
         QCOMPARE(iface->text(QAccessible::Name), row.name);
-        if (!row.description.isNull())
-            QCOMPARE(iface->text(QAccessible::Description), row.description);
+        QCOMPARE(iface->text(QAccessible::Description), row.description);
         if (!row.value.isNull())
             QCOMPARE(iface->text(QAccessible::Value), row.value);
     }
@@ -174,6 +173,55 @@ private slots:
     void wholeSaveWithTheKeyboardAlone();
 };
 
+namespace {
+
+QAccessible::Role roleOf(cvt::layout::Kind kind)
+{
+    using K = cvt::layout::Kind;
+    switch (kind) {
+    case K::Picture: return QAccessible::Graphic;
+    case K::PushButton: return QAccessible::Button;
+    case K::Memo: return QAccessible::EditableText;
+    case K::MenuItem: return QAccessible::MenuItem;
+    case K::BevelLine: return QAccessible::Separator;
+    case K::SimpleLabel: return QAccessible::StaticText;
+    case K::EdgeFrame: return QAccessible::Border;
+    case K::Label3D: return QAccessible::StaticText;
+    case K::RangeField: return QAccessible::SpinBox;
+    case K::CheckGroup: return QAccessible::Grouping;
+    case K::GroupBox: return QAccessible::Grouping;
+    }
+    return QAccessible::NoRole;
+}
+
+// One row per control the window's description lists, with the name and
+// description the shared rules give it, plus the window and its caption
+// band, which the description gives as the window's own.
+std::vector<Expected> describedRows(QWidget& form, const cvt::layout::Window& window)
+{
+    std::vector<Expected> rows = {
+        {"window", &form, QAccessible::Window, fromUtf8(window.caption), {}, {}},
+        {"caption band", form.findChild<QObject*>("LMDFormStyler1"), QAccessible::TitleBar,
+         fromUtf8(window.caption), {}, {}},
+    };
+    if (window.captionStyle.closeBox)
+        rows.push_back({"close box", form.findChild<QObject*>("CloseBox"), QAccessible::Button,
+                        fromUtf8(cvt::text::SystemMenuClose), {}, {}});
+    for (const cvt::layout::Control& c : window.controls) {
+        Expected row{fromUtf8(c.name), form.findChild<QObject*>(fromUtf8(c.name)),
+                     roleOf(c.kind),
+                     QString::fromStdString(cvt::layout::accessibleName(window, c)),
+                     QString::fromStdString(cvt::layout::accessibleDescription(window, c)),
+                     {}};
+        if (c.kind == cvt::layout::Kind::Memo)
+            row.value = joined(c.lines);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
 void AccessibilityTest::mainWindowControls()
 {
     cvt::test::TempDir dir;
@@ -185,50 +233,17 @@ void AccessibilityTest::mainWindowControls()
     ini.writeInteger("settings", "flash", 1);
     TForm2 form(ini);
 
-    using R = QAccessible::Role;
-    std::vector<Expected> rows = {
-        {"window", &form, R::Window, fromUtf8(cvt::text::MainCaption), {}, {}},
-        {"caption band", form.findChild<QObject*>("LMDFormStyler1"), R::TitleBar,
-         fromUtf8(cvt::text::MainCaption), {}, {}},
-        {"close box", form.findChild<QObject*>("CloseBox"), R::Button,
-         fromUtf8(cvt::text::SystemMenuClose), {}, {}},
-        {"menu bar", form.MainMenu1, R::MenuBar, {}, {}, {}},
-        {"Exit", form.Exit1, R::MenuItem, fromUtf8(cvt::text::MenuExit),
-         fromUtf8(cvt::text::MenuExitHint), {}},
-        {"Save", form.Save1, R::MenuItem, fromUtf8(cvt::text::MenuSave),
-         fromUtf8(cvt::text::MenuSaveHint), {}},
-        {"About", form.About1, R::MenuItem, fromUtf8(cvt::text::MenuAbout),
-         fromUtf8(cvt::text::MenuAboutHint), {}},
-        {"options", form.goptions, R::Grouping, fromUtf8(cvt::text::OptionsCaption),
-         fromUtf8(cvt::text::OptionsHint), {}},
-        {"option item", form.goptions->item(0), R::CheckBox,
-         fromUtf8(cvt::text::ReduceFlashesItem), fromUtf8(cvt::text::OptionsHint), {}},
-        {"instructions", form.LMDGroupBox1, R::Grouping,
-         fromUtf8(cvt::text::InstructionsCaption), {}, {}},
-        {"instruction text", form.Memo1, R::EditableText,
-         fromUtf8(cvt::text::InstructionsCaption), {}, joined(cvt::text::InstructionLines)},
-        {"path label", form.SL1, R::StaticText, fromUtf8(cvt::text::DirectoryInUse), {}, {}},
-    };
-    // The menu bar names itself by nothing of ours; it need only be there.
-    rows[3].name = accessible(form.MainMenu1)->text(QAccessible::Name);
-    if (rows[3].name.isEmpty())
-        rows.erase(rows.begin() + 3);
-    for (size_t i = 0; i < cvt::CategoryCount; ++i) {
-        const QString label = fromUtf8(cvt::Categories[i].label);
-        rows.push_back({label + " field", form.rangeFields[i], R::SpinBox, label,
-                        fromUtf8(cvt::text::CategoryHints[i]) + ' ' +
-                            fromUtf8(cvt::text::RangeFieldHint),
-                        QString::number(shown[i])});
-    }
+    std::vector<Expected> rows = describedRows(form, cvt::layout::Form2);
+    for (Expected& row : rows)
+        for (size_t i = 0; i < cvt::CategoryCount; ++i)
+            if (row.object == form.rangeFields[i])
+                row.value = QString::number(shown[i]);
+    rows.push_back({"option item", form.goptions->item(0), QAccessible::CheckBox,
+                    fromUtf8(cvt::text::ReduceFlashesItem), fromUtf8(cvt::text::OptionsHint),
+                    {}});
     checkRows(rows);
-
-    // The menu bar's items are the three commands, in order.
-    QAccessibleInterface* bar = accessible(form.MainMenu1);
-    QCOMPARE(bar->role(), QAccessible::MenuBar);
-    QCOMPARE(bar->childCount(), 3);
-    QCOMPARE(bar->child(1)->object(), form.Save1);
-    QCOMPARE(bar->child(1)->text(QAccessible::Description), QString("Save Changes"));
-    QCOMPARE(bar->child(1)->parent()->object(), form.MainMenu1);
+    if (QTest::currentTestFailed())
+        return;
 
     // The texts themselves, so a wrong table shows too.
     QAccessibleInterface* aircraft = accessible(form.findChild<QObject*>("LMDSpinEdit5"));
@@ -239,16 +254,30 @@ void AccessibilityTest::mainWindowControls()
     QCOMPARE(aircraft->text(QAccessible::Value), QString("12000"));
     QCOMPARE(accessible(form.findChild<QObject*>("LMDSpinEdit4"))->text(QAccessible::Name),
              QString("Fire"));
+    QCOMPARE(accessible(form.goptions)->text(QAccessible::Name), QString("Options"));
     QCOMPARE(accessible(form.goptions->item(0))->text(QAccessible::Name),
              QString("Reduce bullet impact flashes"));
+    QCOMPARE(accessible(form.Memo1)->text(QAccessible::Name), QString("Instructions"));
+    QCOMPARE(accessible(form.Save1)->text(QAccessible::Description), QString("Save Changes"));
+    QCOMPARE(accessible(&form)->text(QAccessible::Name),
+             QString("Corvane 3D Graphics Tweak Utility"));
+
+    // The menu bar's items are the three commands, in order.
+    QAccessibleInterface* bar = accessible(form.MainMenu1);
+    QCOMPARE(bar->role(), QAccessible::MenuBar);
+    QCOMPARE(bar->childCount(), 3);
+    QCOMPARE(bar->child(0)->object(), form.Exit1);
+    QCOMPARE(bar->child(1)->object(), form.Save1);
+    QCOMPARE(bar->child(2)->object(), form.About1);
+    QCOMPARE(bar->child(1)->parent()->object(), form.MainMenu1);
 
     // Each painted label names the field beside it.
     for (size_t i = 0; i < cvt::CategoryCount; ++i) {
         QAccessibleInterface* field = accessible(form.rangeFields[i]);
         const auto labelledBy = field->relations(QAccessible::Label);
         QCOMPARE(labelledBy.size(), 1);
-        QCOMPARE(labelledBy.first().first->text(QAccessible::Name),
-                 fromUtf8(cvt::Categories[i].label));
+        QCOMPARE(labelledBy.first().first->object()->objectName(),
+                 fromUtf8(cvt::layout::CategoryRows[i].label));
     }
 
     // The option's state is its tick.
@@ -271,13 +300,9 @@ void AccessibilityTest::welcomeWindowControls()
 {
     cvt::test::TempDir dir;
     TForm1 form(cvt::IniStore(dir.file("cvtk.INI")));
-    using R = QAccessible::Role;
-    checkRows({
-        {"window", &form, R::Window, fromUtf8(cvt::text::WelcomeCaption), {}, {}},
-        {"Continue", form.Button5, R::Button, fromUtf8(cvt::text::ContinueButton), {}, {}},
-        {"welcome text", form.Memo1, R::EditableText, fromUtf8(cvt::text::WelcomeLines[0]), {},
-         joined(cvt::text::WelcomeLines)},
-    });
+    checkRows(describedRows(form, cvt::layout::Form1));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(accessible(form.Button5)->text(QAccessible::Name), QString("Continue"));
     QCOMPARE(accessible(form.Memo1)->text(QAccessible::Name),
              QString("Welcome to the Corvane 3D Graphics Tweak Program!"));

@@ -3,6 +3,8 @@
 #include "ui/qt/widgets/bevel.h"
 #include "ui/qt/widgets/bevelgroupbox.h"
 #include "ui/qt/widgets/captionband.h"
+#include "ui/qt/widgets/edgeframe.h"
+#include "ui/qt/widgets/picturebox.h"
 #include "ui/qt/widgets/rangefield.h"
 #include "ui/qt/widgets/styledform.h"
 
@@ -285,6 +287,10 @@ QAccessibleInterface* describe(const QString& className, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("cvt::ui::BevelLine"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
+    if (className == QLatin1String("cvt::ui::EdgeFrame"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Border);
+    if (className == QLatin1String("cvt::ui::PictureBox"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
     if (className == QLatin1String("QAction")) {
         auto* action = static_cast<QAction*>(object);
         if (QMenuBar* bar = menuBarOf(action); bar && !action->menu() && !action->isSeparator())

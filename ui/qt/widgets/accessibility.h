@@ -4,7 +4,8 @@
 // own text or stand in for a control of another kind, so they bring their
 // own descriptions: the range field is a spin box with a value, the group
 // boxes are groupings named by their captions, the caption band is a title
-// bar, the bevel a separator, and a menu bar command carries its hint.
+// bar, the bevel a separator, the edge frame a border, the picture a
+// graphic, and a menu bar command carries its hint.
 
 class QMenuBar;
 

@@ -1,5 +1,7 @@
 #include "ui/qt/widgets/picturebox.h"
 
+#include "ui/qt/widgets/accessibility.h"
+
 #include <QPainter>
 
 namespace cvt::ui {
@@ -7,6 +9,7 @@ namespace cvt::ui {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibility();
 }
 
 void PictureBox::setPicture(QImage picture)
