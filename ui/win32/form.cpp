@@ -1,5 +1,6 @@
 #include "ui/win32/form.h"
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/application.h"
 #include "ui/win32/errorbox.h"
 #include "ui/win32/wintext.h"
@@ -117,6 +118,8 @@ Form::Form(const layout::Window& described) : described_(described) {}
 
 Form::~Form()
 {
+    if (hwnd_)
+        clearAccessibilityAnnotations(*this);
     rangeFields_.clear();
     if (toolTip_)
         DestroyWindow(toolTip_);
@@ -149,6 +152,7 @@ void Form::create()
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(programIcon(16)));
     createControls();
     createToolTips();
+    annotateForAccessibility(*this);
     layoutControls();
     fitClientArea();
     centreOnScreen();
