@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
 #include <vector>
 
 namespace cvt::platform {
@@ -152,45 +153,92 @@ std::string executableDirectory()
     return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
+namespace {
+
+// Follows symbolic links from `path` to the name of the file they lead to,
+// which need not exist yet. False for a loop or an unreadable link.
+bool resolveLinks(std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT;  // nothing there yet: the file is made under this name
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> buf(PATH_MAX + 1);
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0)
+            return false;
+        std::string target(buf.data(), static_cast<size_t>(n));
+        path = target.front() == '/' ? target : parentDirectory(path) + "/" + target;
+    }
+    return false;
+}
+
+// Creates a file of a new name beside `path` for writing. Its mode is 0666
+// less the umask, as for any new file, without touching the umask, which
+// other threads may be relying on at this moment.
+int createBeside(const std::string& path, std::string& created)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = path + ".";
+        for (int i = 0; i < 6; ++i)
+            created += letters[random() % (sizeof letters - 1)];
+        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool replaceFileContents(const std::string& path, const std::string& data)
 {
-    struct stat old {};
-    bool existed = ::stat(path.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
+    // A symbolic link stays a link: the file it leads to is the one replaced.
+    std::string target = path;
+    if (!resolveLinks(target))
         return false;
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed) {
+        if (!S_ISREG(old.st_mode))
+            return false;
+        // A read-only file is refused for every user, root included, though
+        // the rename would only need the folder's permission.
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+            || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return false;
+    }
 
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string tmpPath;
+    const int fd = createBeside(target, tmpPath);
     if (fd < 0)
         return false;
     FileHandle handle(fd);
-    std::string tmpPath(name.data());
 
-    mode_t mode;
-    if (existed) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    bool ok = writeAll(fd, data.data(), data.size());
+    if (ok && existed) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        // Keeps the owner when root edits a user's file; others cannot give
+        // files away, and their own file keeps its owner anyway.
+        if (ok && ::fchown(fd, old.st_uid, old.st_gid) != 0 && ::geteuid() == 0)
+            ok = false;
     }
-
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fchmod(fd, mode) == 0
-              && ::fsync(fd) == 0;
-    if (ok) {
-        int fd2 = handle.release();
-        ok = ::close(fd2) == 0;
-    }
+    ok = ok && ::fsync(fd) == 0;
     if (ok)
-        ok = ::rename(tmpPath.c_str(), path.c_str()) == 0;
+        ok = ::close(handle.release()) == 0;
+    if (ok)
+        ok = ::rename(tmpPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmpPath.c_str());
         return false;
     }
     // Make the rename itself durable; a failure here no longer risks the data.
-    int dirfd = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirfd = ::open(parentDirectory(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {
         ::fsync(dirfd);
         ::close(dirfd);

@@ -57,8 +57,11 @@ std::string executableDirectory();
 
 // Replaces the contents of `path` with `data` so that a reader sees either
 // the old file or the new one, never a mix: the data goes to a temporary
-// file beside it, which is flushed to disk and renamed over the old one. An
-// existing file's permission bits are kept. Returns false on any failure,
+// file beside it, which is flushed to disk and renamed over the old one. A
+// symbolic link stays a link and the file it leads to is replaced. An
+// existing file keeps its permission bits (and, where allowed, its owner); a
+// new one gets the mode the process's umask gives. A file without write
+// permission is refused, for root too. Returns false on any failure,
 // leaving the old file untouched.
 bool replaceFileContents(const std::string& path, const std::string& data);
 

@@ -110,11 +110,33 @@ std::string_view firstLineEnding(std::string_view text, const std::vector<Line>&
     return "\r\n";
 }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool startsWithBom(std::string_view text)
+{
+    return text.substr(0, ByteOrderMark.size()) == ByteOrderMark;
+}
+
+// At most ProfileStringMax bytes of `s`, never ending inside a UTF-8 character.
+std::string capped(std::string_view s)
+{
+    if (s.size() <= ProfileStringMax)
+        return std::string(s);
+    size_t n = ProfileStringMax;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;  // s[n] continues a character that began before the cut
+    return std::string(s.substr(0, n));
+}
+
 }  // namespace
 
 std::optional<std::string> profileLookup(std::string_view text, std::string_view section,
                                          std::string_view key)
 {
+    // Some editors start a UTF-8 file with a byte-order mark; it is not part
+    // of the first line.
+    if (startsWithBom(text))
+        text.remove_prefix(ByteOrderMark.size());
     bool inSection = false;
     bool seenSection = false;
     for (const Line& l : splitLines(text)) {
@@ -127,8 +149,7 @@ std::optional<std::string> profileLookup(std::string_view text, std::string_view
         } else if (inSection && p.kind == Parsed::Key && sameName(p.name, key)) {
             if (!p.hasValue)
                 return std::nullopt;
-            std::string_view v = unquote(p.value);
-            return std::string(v.substr(0, ProfileStringMax));
+            return capped(unquote(p.value));
         }
     }
     return std::nullopt;
@@ -137,6 +158,9 @@ std::optional<std::string> profileLookup(std::string_view text, std::string_view
 std::string profileUpdate(std::string_view text, std::string_view section,
                           std::string_view key, std::string_view value)
 {
+    if (startsWithBom(text))
+        return std::string(ByteOrderMark)
+               + profileUpdate(text.substr(ByteOrderMark.size()), section, key, value);
     const std::vector<Line> lines = splitLines(text);
     const std::string_view eol = firstLineEnding(text, lines);
 
@@ -231,9 +255,9 @@ std::string readProfileString(const std::string& file, std::string_view section,
 {
     std::string text;
     if (!readWholeFile(file, text))
-        return std::string(def.substr(0, ProfileStringMax));
+        return capped(def);
     auto found = profileLookup(text, section, key);
-    return found ? *found : std::string(def.substr(0, ProfileStringMax));
+    return found ? *found : capped(def);
 }
 
 bool writeProfileString(const std::string& file, std::string_view section,

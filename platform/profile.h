@@ -11,20 +11,22 @@
 
 namespace cvt::platform {
 
-// Longest string a read returns, in bytes.
+// Longest string a read returns, in bytes; a longer one is cut before the
+// UTF-8 character that would cross the limit.
 inline constexpr size_t ProfileStringMax = 2047;
 
 // The value of `key` in the first section named `section`, both matched
 // without regard to case; nullopt when the section or key is missing or the
 // key's line has no "=". Surrounding whitespace and one matching pair of
-// quotes are removed, and the result is cut to ProfileStringMax bytes.
+// quotes are removed, and the result is cut to ProfileStringMax bytes. A
+// UTF-8 byte-order mark at the start of the text is skipped.
 std::optional<std::string> profileLookup(std::string_view text, std::string_view section,
                                          std::string_view key);
 
 // `text` with `key` of `section` set to `value`: the key's line replaced in
 // place, or the key added at the end of its section, or the section added at
 // the end of the text. Line endings follow the text's first line ending
-// (CRLF for an empty text).
+// (CRLF for an empty text); a byte-order mark at the start stays there.
 std::string profileUpdate(std::string_view text, std::string_view section,
                           std::string_view key, std::string_view value);
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using cvt::platform::parseProfileInteger;
 using cvt::platform::profileLookup;
@@ -63,6 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"value_keeps_inner_equals", "[settings]\nstartdir=a=b\n", "startdir", "a=b"},
         LookupCase{"cut_to_2047", "[settings]\nstartdir=" + longValue + "\n", "startdir",
                    std::string(2047, '7')},
+        LookupCase{"cut_never_splits_a_character",
+                   "[settings]\nstartdir=" + std::string(2046, 'a') + "\xC3\xA9z\n", "startdir",
+                   std::string(2046, 'a')},
+        LookupCase{"character_ending_at_the_cut_stays",
+                   "[settings]\nstartdir=" + std::string(2045, 'a') + "\xC3\xA9z\n", "startdir",
+                   std::string(2045, 'a') + "\xC3\xA9"},
+        LookupCase{"byte_order_mark_skipped", "\xEF\xBB\xBF[settings]\r\nacmax=8000\r\n", "acmax",
+                   "8000"},
         LookupCase{"no_section_at_all", "", "acmax", std::nullopt}),
     [](const testing::TestParamInfo<LookupCase>& p) { return std::string(p.param.name); });
 
@@ -135,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"cr_line_endings_followed", "[settings]\racmax=1", "flash", "1",
                    "[settings]\racmax=1\rflash=1\r"},
         UpdateCase{"key_without_equals_gets_value", "[settings]\nflash\n", "flash", "1",
-                   "[settings]\nflash=1\n"}),
+                   "[settings]\nflash=1\n"},
+        UpdateCase{"byte_order_mark_kept_and_section_found",
+                   "\xEF\xBB\xBF[settings]\r\nacmax=1\r\n", "acmax", "2",
+                   "\xEF\xBB\xBF[settings]\r\nacmax=2\r\n"}),
     [](const testing::TestParamInfo<UpdateCase>& p) { return std::string(p.param.name); });
 
 TEST(IniStore, FirstRunReadsDefaultsAndWritingCreatesTheFile)
@@ -194,6 +207,90 @@ TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
     EXPECT_THROW(ini.writeString("settings", "startdir", "/x\n[settings]\nflash=5"),
                  cvt::UserError);
     EXPECT_EQ(cvt::test::readBytes(path), "[settings]\nflash=1\n");
+}
+
+// What the profile functions refuse or keep, whoever runs the program (the
+// tests run as root too): a read-only file is not replaced; a symbolic link
+// stays a link and the file it leads to gets the value.
+TEST(IniStore, ReadOnlyFilesAndLinksAreRespected)
+{
+    cvt::test::TempDir dir;
+    const std::string readOnly = dir.file("readonly.INI");
+    cvt::test::writeBytes(readOnly, "[settings]\nacmax=1\n");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    try {
+        cvt::IniStore(readOnly).writeInteger("settings", "acmax", 2);
+        FAIL() << "a read-only file was written";
+    } catch (const cvt::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + readOnly);
+    }
+    EXPECT_EQ(cvt::test::readBytes(readOnly), "[settings]\nacmax=1\n");
+
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+    const std::string target = dir.file("real/cvtk.INI");
+    cvt::test::writeBytes(target, "[settings]\nacmax=1\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+    const std::string link = dir.file("cvtk.INI");
+    ASSERT_EQ(::symlink("real/cvtk.INI", link.c_str()), 0);
+    cvt::IniStore(link).writeInteger("settings", "acmax", 2);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(cvt::test::readBytes(target), "[settings]\nacmax=2\n");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    // The temporary file went beside the target and is gone.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A link to a file not made yet: the file is made where the link leads.
+    const std::string dangling = dir.file("dangling.INI");
+    ASSERT_EQ(::symlink("real/new.INI", dangling.c_str()), 0);
+    cvt::IniStore(dangling).writeString("settings", "startdir", "/g/objdat.dat");
+    ASSERT_EQ(::lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(cvt::test::readBytes(dir.file("real/new.INI")), "[settings]\r\nstartdir=/g/objdat.dat\r\n");
+}
+
+// A new file gets the mode the umask gives, as any new file would.
+TEST(IniStore, NewFileFollowsTheUmask)
+{
+    cvt::test::TempDir dir;
+    for (mode_t mask : {mode_t(022), mode_t(077)}) {
+        const std::string path = dir.file("cvtk" + std::to_string(mask) + ".INI");
+        const mode_t before = ::umask(mask);
+        cvt::IniStore(path).writeInteger("settings", "flash", 1);
+        EXPECT_EQ(::umask(before), mask);  // left as it was
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// Save's eight range keys go in one replace: a file that refuses it keeps
+// none of them; one that takes it ends as eight single writes would leave it.
+TEST(IniStore, SeveralKeysInOneWrite)
+{
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    const std::string before = "\xEF\xBB\xBF[settings]\r\nbldmax=1\r\n\r\n[other]\r\nx=1\r\n";
+    const cvt::IntegerKey values[] = {{"acmax", 12000}, {"bldmax", 9400}, {"firemax", -1}};
+
+    cvt::test::writeBytes(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_THROW(cvt::IniStore(path).writeIntegers("settings", values), cvt::UserError);
+    EXPECT_EQ(cvt::test::readBytes(path), before);
+
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    cvt::IniStore(path).writeIntegers("settings", values);
+    const std::string together = cvt::test::readBytes(path);
+    cvt::test::writeBytes(path, before);
+    for (const cvt::IntegerKey& v : values)
+        cvt::IniStore(path).writeInteger("settings", v.key, v.value);
+    EXPECT_EQ(together, cvt::test::readBytes(path));
+    EXPECT_EQ(together, "\xEF\xBB\xBF[settings]\r\nbldmax=9400\r\nacmax=12000\r\nfiremax=-1\r\n"
+                        "\r\n[other]\r\nx=1\r\n");
 }
 
 TEST(IniStore, DefaultLocationIsBesideTheExecutable)
