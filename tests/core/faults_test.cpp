@@ -13,6 +13,7 @@
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
 #include "platform/fileio.h"
+#include "platform/posix/plainaccess.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <sched.h>
+#include <span>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -198,7 +200,11 @@ std::vector<std::string> namesIn(const std::string& directory)
 
 class Faults : public testing::Test {
 protected:
-    void TearDown() override { cvt::platform::setFieldStoreHook(nullptr); }
+    void TearDown() override
+    {
+        cvt::platform::setFieldStoreHook(nullptr);
+        cvt::platform::refuseMappingsForTests(false);
+    }
 
     // Save stores the range keys only once the data file is done with.
     void expectNoRangeKeys()
@@ -316,39 +322,155 @@ TEST_F(Faults, DiskFullForRealOnAFileWithHoles)
 
 // Another process cuts the data file short while Save runs: the pages past
 // its new end are gone from under the program, which must report it and
-// carry on, and must not lengthen the file again.
+// carry on, and must not lengthen the file again. A cut inside the last page
+// leaves stores past the new end in memory that no longer belongs to the
+// file: that must fail too, never pass for a success.
 TEST_F(Faults, DataFileCutShortDuringSave)
 {
-    std::vector<Record> records(300, Record{3, 0, {}});
-    const std::string before = makeDataFile(records);
-    writeBytes(data, before);
-    constexpr off_t Left = 4000;  // records 0 to 38 and part of the first page
+    const struct {
+        const char* what;
+        uint32_t records;
+        off_t left;
+    } cases[] = {
+        {"later pages gone", 300, 4000},   // records 0 to 38 and part of the first page
+        {"cut inside the only page", 39, 2000},
+        {"cut inside the last page", 80, 6000},
+    };
+    for (const auto& c : cases) {
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? ", plain reads and writes" : ", mapping"));
+            const std::string before = makeDataFile(std::vector<Record>(c.records, Record{3, 0, {}}));
+            writeBytes(data, before);
+            const std::string result = inChild([&]() -> std::string {
+                cvt::platform::refuseMappingsForTests(plain);
+                const int other = ::open(data.c_str(), O_RDWR);
+                cvt::platform::setFieldStoreHook([&](int64_t) {
+                    if (::ftruncate(other, c.left) != 0)
+                        throw std::runtime_error("ftruncate failed");
+                });
+                std::string texts = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
+                cvt::platform::setFieldStoreHook(nullptr);
+                writeBytes(dir.file("after.dat"), readBytes(data));
+                // The file is whole again: the next Save runs as usual.
+                writeBytes(data, before);
+                texts += "\n" + failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
+                return texts;
+            });
+            EXPECT_EQ(result, "Read beyond end of file\n(no failure)");
+
+            const std::string after = readBytes(dir.file("after.dat"));
+            ASSERT_EQ(after.size(), static_cast<size_t>(c.left));
+            std::string expected = before.substr(0, static_cast<size_t>(c.left));
+            for (uint32_t i = 0; cvt::layout::recordBase(i) + 44 <= c.left; ++i)
+                for (int b = 0; b < 4; ++b)
+                    expected[cvt::layout::recordBase(i) + 40 + b] =
+                        static_cast<char>(static_cast<uint32_t>(12000) >> (8 * b));
+            EXPECT_EQ(firstDifference(after, expected), "");
+            EXPECT_EQ(fieldAt(readBytes(data), cvt::layout::recordBase(c.records - 1) + 40), 12000);
+        }
+    }
+}
+
+// A Save that changes nothing leaves the data file alone: its modification
+// time, its pages (none dirtied, so nothing is written back) and its holes.
+// The file has a hole where records of codes the program leaves alone would
+// be, and its pages are clean before the Save.
+TEST_F(Faults, UnchangedSaveTouchesNothing)
+{
+    std::vector<Record> records(2000, Record{0, 0, {}});
+    for (uint32_t i = 0; i < 300; ++i)
+        records[i] = Mixed[i % Mixed.size()];
+    const std::string image = makeDataFile(records);
+    constexpr size_t Written = 8 * 4096;  // the rest is a hole of zeros: code 0
+    const std::string sparse = image.substr(0, Written) + std::string(image.size() - Written, '\0');
+
+    class NoSettings : public cvt::SettingsWriter {
+    public:
+        void writeInteger(const std::string&, const std::string&, int32_t) const override {}
+        void writeIntegers(const std::string&, std::span<const cvt::IntegerKey>) const override {}
+    };
+
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain reads and writes" : "mapping");
+        cvt::platform::refuseMappingsForTests(plain);
+        std::filesystem::remove(data);
+        {
+            const int fd = ::open(data.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, image.data(), Written), static_cast<ssize_t>(Written));
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(image.size())), 0);
+            ::close(fd);
+        }
+        cvt::saveRangesToDataFile(data, Ranges, 1, NoSettings());
+        const std::string saved = readBytes(data);
+        ASSERT_NE(saved.substr(0, Written), sparse.substr(0, Written));
+
+        // Write-back done and an old time set; then the same Save again.
+        const int fd = ::open(data.c_str(), O_RDWR);
+        ASSERT_EQ(::fsync(fd), 0);
+        const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::futimens(fd, old), 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        const blkcnt_t blocks = st.st_blocks;
+        const uint64_t dirtiedBefore = cvt::test::bytesDirtiedByThisProcess();
+
+        cvt::saveRangesToDataFile(data, Ranges, 1, NoSettings());
+
+        EXPECT_EQ(cvt::test::bytesDirtiedByThisProcess() - dirtiedBefore, 0u);
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
+        EXPECT_EQ(st.st_blocks, blocks);
+        EXPECT_EQ(readBytes(data), saved);
+        ::close(fd);
+    }
+    cvt::platform::refuseMappingsForTests(false);
+}
+
+// The disk refuses the flush for real: the data file lives on a small file
+// system of its own whose storage runs out underneath it, so its write-back
+// fails. Save must say so and record nothing in the settings file.
+TEST_F(Faults, RefusedFlushIsToldAndNothingIsRecorded)
+{
+    const std::string backing = dir.file("backing");
+    const std::string mountPoint = dir.file("game");
+    ASSERT_EQ(::mkdir(backing.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    std::vector<Record> records(400, Record{3, 0, {}});
+    const std::string image = makeDataFile(records);
+    writeBytes(iniPath, HandEdited);
 
     const std::string result = inChild([&]() -> std::string {
-        const int other = ::open(data.c_str(), O_RDWR);
-        cvt::platform::setFieldStoreHook([&](int64_t) {
-            if (::ftruncate(other, Left) != 0)
-                throw std::runtime_error("ftruncate failed");
-        });
-        std::string texts = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
+        if (std::string why = privateMounts(); !why.empty())
+            return why;
+        if (::mount("corvtest", backing.c_str(), "tmpfs", 0, "size=4m") != 0)
+            return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+        const std::string disk = backing + "/disk.img";
+        const std::string make = "truncate -s 8M " + disk + " && mkfs.ext2 -q -F -N 64 " + disk
+                                 + " >/dev/null 2>&1 && mount -o loop " + disk + " " + mountPoint
+                                 + " 2>/dev/null";
+        if (std::system(make.c_str()) != 0)
+            return std::string(Skip) + "cannot make a loop file system (mkfs.ext2, mount -o loop)";
+        const std::string path = mountPoint + "/objdat.dat";
+        // The data file's blocks reach the disk only at its first flush...
+        writeBytes(path, image);
+        // ...and by then the storage beneath the disk is full.
+        int fill = ::open((backing + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(65536, 'f');
+        while (::write(fill, block.data(), block.size()) > 0) {
+        }
+        ::close(fill);
+        int stores = 0;
+        cvt::platform::setFieldStoreHook([&](int64_t) { ++stores; });
+        std::string text = failureOf([&] { cvt::saveRanges(path, Ranges, 0, ini); });
         cvt::platform::setFieldStoreHook(nullptr);
-        writeBytes(dir.file("after.dat"), readBytes(data));
-        // The file is whole again: the next Save runs as usual.
-        writeBytes(data, before);
-        texts += "\n" + failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
-        return texts;
+        return text + " after " + std::to_string(stores) + " stores";
     });
-    EXPECT_EQ(result, "Read beyond end of file\n(no failure)");
-
-    const std::string after = readBytes(dir.file("after.dat"));
-    ASSERT_EQ(after.size(), static_cast<size_t>(Left));
-    std::string expected = before.substr(0, Left);
-    for (uint32_t i = 0; cvt::layout::recordBase(i) + 44 <= Left; ++i)
-        for (int b = 0; b < 4; ++b)
-            expected[cvt::layout::recordBase(i) + 40 + b] =
-                static_cast<char>(static_cast<uint32_t>(12000) >> (8 * b));
-    EXPECT_EQ(firstDifference(after, expected), "");
-    EXPECT_EQ(fieldAt(readBytes(data), 299 * 100 + 100 + 40), 12000);
+    if (skipped(result))
+        GTEST_SKIP() << result;
+    // Every store went through; the flush met the storage's lack of space.
+    EXPECT_EQ(result, "Disk full after 400 stores");
+    EXPECT_EQ(readBytes(iniPath), HandEdited);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
