@@ -84,17 +84,6 @@ uint16_t countAt(const std::string& bytes)
                                  | static_cast<unsigned char>(bytes.at(21)) << 8);
 }
 
-uint64_t bytesDirtiedByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    uint64_t value = 0;
-    while (io >> name >> value)
-        if (name == "write_bytes:")
-            return value;
-    throw std::runtime_error("no write_bytes in /proc/self/io");
-}
-
 namespace {
 
 // The option command's walk over `b`; false where it meets a field past the end.

@@ -40,10 +40,6 @@ std::string makeDataFile(const std::vector<Record>& records, int count = -1);
 int32_t fieldAt(const std::string& bytes, size_t offset);
 uint16_t countAt(const std::string& bytes);
 
-// Bytes of file pages this process has dirtied so far (its write_bytes):
-// a page counts once, when it turns from clean to dirty.
-uint64_t bytesDirtiedByThisProcess();
-
 // What a walk that reads and writes one field at a time leaves in a file
 // image. It reads or writes a field only when it lies wholly inside the
 // file, and fails at the first one that does not, keeping what it stored

@@ -1,0 +1,20 @@
+#pragma once
+// Helpers for tests that need a process of their own or look at what the
+// system counts for this one (POSIX only).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace cvt::test {
+
+// Runs `body` in a forked child and returns what it returned, or a line
+// saying how the child died. For tests that change process-wide state
+// (limits, signal handlers, mounts) or may crash.
+std::string inChild(const std::function<std::string()>& body);
+
+// Bytes of file pages this process has dirtied so far (its write_bytes):
+// a page counts once, when it turns from clean to dirty.
+uint64_t bytesDirtiedByThisProcess();
+
+}  // namespace cvt::test
