@@ -1,0 +1,50 @@
+#pragma once
+// Answers the Windows program's dialogs in tests and records what they
+// were asked.
+
+#include "ui/win32/aboutbox.h"
+#include "ui/win32/dialogs.h"
+#include "ui/win32/wintext.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cvt::test {
+
+class FakeDialogs : public cvt::win::Dialogs {
+public:
+    FakeDialogs() { cvt::win::setDialogs(this); }
+    ~FakeDialogs() override { cvt::win::setDialogs(nullptr); }
+
+    void errorBox(HWND, const std::wstring& title, const std::wstring& text) override
+    {
+        errorTitles.push_back(cvt::win::narrow(title));
+        errors.push_back(cvt::win::narrow(text));
+    }
+
+    std::optional<std::wstring> openFile(HWND, const cvt::win::OpenFileRequest& request) override
+    {
+        ++openCount;
+        lastRequest = request;
+        return nextFile;
+    }
+
+    void runAboutBox(cvt::win::AboutBox& box) override
+    {
+        ++aboutCount;
+        if (onAbout)
+            onAbout(box);
+    }
+
+    std::optional<std::wstring> nextFile;  // nullopt: the user cancels
+    int openCount = 0;
+    cvt::win::OpenFileRequest lastRequest;
+    std::vector<std::string> errors;
+    std::vector<std::string> errorTitles;
+    int aboutCount = 0;
+    std::function<void(cvt::win::AboutBox&)> onAbout;
+};
+
+}  // namespace cvt::test

@@ -1,0 +1,380 @@
+// The Windows program's windows, driven through their controls and the
+// dialog seam: the window sequence, the range field's keys and clamping,
+// the option's click rule, Save and the option down to the bytes, and the
+// error box. Runs under Wine on a virtual display.
+
+#include "common/datafilepath.h"
+#include "fakedialogs.h"
+#include "objdata/categories.h"
+#include "settings/cvtkini.h"
+#include "support/testfiles.h"
+#include "ui/win32/application.h"
+#include "ui/win32/startup.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using cvt::test::FakeDialogs;
+using cvt::test::Record;
+using cvt::test::TempDir;
+using cvt::win::RangeField;
+namespace layout = cvt::layout;
+
+namespace {
+
+// Handles window messages until `done` holds or the time is up.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        cvt::win::processPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::wstring textOf(HWND w)
+{
+    wchar_t buffer[512]{};
+    GetWindowTextW(w, buffer, 512);
+    return buffer;
+}
+
+void type(HWND w, const std::wstring& keys)
+{
+    for (wchar_t c : keys)
+        SendMessageW(w, WM_CHAR, c, 0);
+}
+
+void key(HWND w, UINT vk)
+{
+    SendMessageW(w, WM_KEYDOWN, vk, 0);
+    SendMessageW(w, WM_KEYUP, vk, 0);
+}
+
+// The data file the tests edit: two aircraft, an ordinary explosion, one
+// impact-flash record, a code the program leaves alone, a fire record.
+std::vector<Record> sampleRecords()
+{
+    return {
+        {3, 1, {100, 200, 300, 400, 500}},
+        {3, 2, {110, 210, 310, 410, 510}},
+        {12, 3, {120, 220, 320, 420, 520}},
+        {12, 8, {130, 230, 330, 430, 530}},
+        {4, 1, {140, 240, 340, 440, 540}},
+        {18, 1, {150, 250, 350, 450, 550}},
+    };
+}
+
+size_t rangeOffset(size_t record, size_t range)
+{
+    return 100 + 100 * record + 40 + 4 * range;
+}
+
+// A settings file and a data file in a fresh directory, the data file
+// remembered as chosen.
+struct Game {
+    TempDir dir;
+    std::string dataPath = dir.file("objdat.dat");
+    cvt::IniStore ini{dir.file("cvtk.INI")};
+    std::string original;
+
+    Game()
+    {
+        original = cvt::test::makeDataFile(sampleRecords());
+        cvt::test::writeBytes(dataPath, original);
+        ini.writeString(cvt::keys::Section, cvt::keys::StartDir, dataPath);
+        cvt::DataFilePath = dataPath;
+    }
+    ~Game() { cvt::DataFilePath.clear(); }
+    std::string bytes() const { return cvt::test::readBytes(dataPath); }
+};
+
+class Win32Windows : public ::testing::Test {
+protected:
+    void SetUp() override { cvt::win::resetTerminationRequest(); }
+    void TearDown() override { cvt::win::processPendingMessages(); }
+    FakeDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(Win32Windows, SplashThenWelcomeThenMainAndTheCloseBoxEnds)
+{
+    Game game;
+    cvt::DataFilePath.clear();
+    cvt::win::Windows w = cvt::win::createWindows(game.ini, /*withPicture=*/true);
+
+    // Only the splash is up, with the picture decoded at its client size.
+    EXPECT_TRUE(w.Form3->isVisible());
+    EXPECT_FALSE(w.Form1->isVisible());
+    EXPECT_FALSE(w.Form2->isVisible());
+    ASSERT_NE(w.Form3->picture(), nullptr);
+    BITMAP picture{};
+    GetObjectW(w.Form3->picture(), sizeof picture, &picture);
+    RECT client;
+    GetClientRect(w.Form3->hwnd(), &client);
+    EXPECT_EQ(picture.bmWidth, client.right);
+    EXPECT_EQ(picture.bmHeight, client.bottom);
+    EXPECT_EQ(client.right, cvt::win::scaled(592, w.Form3->dpi()));
+    EXPECT_EQ(client.bottom, cvt::win::scaled(423, w.Form3->dpi()));
+
+    // The timer, not the test, moves on to the welcome window, which finds
+    // the remembered data file without asking.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return w.Form1->isVisible(); }, 6000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(w.Form3->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return !cvt::DataFilePath.empty(); }));
+    EXPECT_EQ(cvt::DataFilePath, game.dataPath);
+    EXPECT_EQ(cvt::win::narrow(textOf(w.Form2->SL1())), game.dataPath);
+    EXPECT_EQ(dialogs.openCount, 0);
+
+    SendMessageW(w.Form1->Button5, BM_CLICK, 0, 0);
+    EXPECT_FALSE(w.Form1->isVisible());
+    EXPECT_TRUE(w.Form2->isVisible());
+    EXPECT_FALSE(cvt::win::terminationRequested());
+
+    // The close box, Alt+F4 and the system menu's Close all arrive as this.
+    SendMessageW(w.Form2->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    pumpUntil([] { return cvt::win::terminationRequested(); }, 1000);
+    EXPECT_TRUE(cvt::win::terminationRequested());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(Win32Windows, WelcomeAsksForTheFileAndCancellingEnds)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    ini.writeString(cvt::keys::Section, cvt::keys::StartDir, dir.file("gone/objdat.dat"));
+    TForm1 form1(ini);
+    form1.show();
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.openCount > 0; }));
+    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.title),
+              "Please locate and open the CV3D OBJDAT.Dat File");
+    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.filterName), "Object Data");
+    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.mask), "*dat.dat");
+    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.defaultExt), "dat");
+    EXPECT_TRUE(cvt::win::terminationRequested());
+}
+
+TEST_F(Win32Windows, WelcomeStoresThePickedFile)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string picked = dir.file("copydat.dat");
+    cvt::test::writeBytes(picked, cvt::test::makeDataFile({}));
+    dialogs.nextFile = cvt::win::widen(picked);
+    TForm1 form1(ini);
+    form1.FormShow();
+    EXPECT_EQ(dialogs.openCount, 1);
+    EXPECT_EQ(ini.readString(cvt::keys::Section, cvt::keys::StartDir, ""), picked);
+    EXPECT_EQ(cvt::DataFilePath, picked);
+    EXPECT_FALSE(cvt::win::terminationRequested());
+    cvt::DataFilePath.clear();
+}
+
+TEST_F(Win32Windows, RangeFieldKeysStepsAndClamping)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    TForm2 form2(ini);
+    form2.show();
+    RangeField& field = *form2.field(0);
+    HWND other = form2.field(1)->edit();
+
+    struct Row {
+        const char* name;
+        std::wstring start;
+        std::function<void(RangeField&)> act;
+        std::wstring shown;
+    };
+    const Row rows[] = {
+        {"Page Up stops at the maximum", L"39500", [](RangeField& f) { key(f.edit(), VK_PRIOR); },
+         L"40000"},
+        {"Page Down stops at the minimum", L"1500", [](RangeField& f) { key(f.edit(), VK_NEXT); },
+         L"1000"},
+        {"Up by a line step", L"5000", [](RangeField& f) { key(f.edit(), VK_UP); }, L"5100"},
+        {"a line step past the maximum gives it", L"39950",
+         [](RangeField& f) { key(f.edit(), VK_UP); }, L"40000"},
+        {"Down at the minimum stays", L"1000", [](RangeField& f) { key(f.edit(), VK_DOWN); },
+         L"1000"},
+        {"a wheel notch is a line step", L"5000",
+         [](RangeField& f) { SendMessageW(f.edit(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); },
+         L"4900"},
+        {"the up button steps once per press", L"5000",
+         [](RangeField& f) {
+             SendMessageW(f.upDown(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 1));
+             SendMessageW(f.upDown(), WM_LBUTTONUP, 0, MAKELPARAM(2, 1));
+         },
+         L"5100"},
+        {"letters are refused, digits and signs kept", L"",
+         [](RangeField& f) { type(f.edit(), L"4a2x0"); }, L"420"},
+        {"typed above the maximum stays while editing", L"",
+         [](RangeField& f) { type(f.edit(), L"50000"); }, L"50000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetWindowTextW(field.edit(), row.start.c_str());
+        SetFocus(field.edit());
+        row.act(field);
+        EXPECT_EQ(textOf(field.edit()), row.shown);
+    }
+
+    // Each refused character beeps and is reported.
+    std::wstring refused;
+    field.onRefused = [&](wchar_t c) { refused += c; };
+    SetWindowTextW(field.edit(), L"");
+    type(field.edit(), L"1.5e3");
+    EXPECT_EQ(refused, L".e");
+    EXPECT_EQ(textOf(field.edit()), L"153");
+
+    // Read as typed, brought into range only when the focus leaves.
+    struct Leave {
+        std::wstring typed;
+        int32_t read;
+        std::wstring after;
+    };
+    for (const Leave& leave : {Leave{L"50000", 50000, L"40000"}, Leave{L"-5", -5, L"1000"},
+                               Leave{L"2500", 2500, L"2500"}, Leave{L"", 1000, L"1000"},
+                               Leave{L"-", 1000, L"1000"}}) {
+        SCOPED_TRACE(cvt::win::narrow(leave.typed));
+        SetFocus(field.edit());
+        SetWindowTextW(field.edit(), leave.typed.c_str());
+        EXPECT_EQ(field.value(), leave.read);
+        SetFocus(other);
+        EXPECT_EQ(textOf(field.edit()), leave.after);
+    }
+}
+
+TEST_F(Win32Windows, FieldsAndOptionLoadFromTheSettingsWithoutWriting)
+{
+    Game game;
+    game.ini.writeInteger(cvt::keys::Section, "acmax", 50000);
+    game.ini.writeInteger(cvt::keys::Section, "vehmax", -5);
+    game.ini.writeInteger(cvt::keys::Section, "firemax", 18600);
+    game.ini.writeInteger(cvt::keys::Section, cvt::keys::Flash, 1);
+    TForm2 form2(game.ini);
+    EXPECT_EQ(textOf(form2.field(0)->edit()), L"40000");
+    EXPECT_EQ(textOf(form2.field(1)->edit()), L"1000");
+    EXPECT_EQ(textOf(form2.field(2)->edit()), L"1000");  // missing key
+    EXPECT_EQ(textOf(form2.field(7)->edit()), L"18600");
+    EXPECT_EQ(SendMessageW(form2.goptions().items[0], BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(game.bytes(), game.original);
+}
+
+TEST_F(Win32Windows, OptionClicksWriteTheirPresetEachTime)
+{
+    Game game;
+    TForm2 form2(game.ini);
+    HWND item = form2.goptions().items[0];
+    ASSERT_EQ(SendMessageW(item, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    SendMessageW(item, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(item, BM_GETCHECK, 0, 0), BST_CHECKED);
+    std::string bytes = game.bytes();
+    for (size_t r = 0; r < 5; ++r)
+        EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(3, r)), cvt::FlashReduced.ranges[r]);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 1);
+
+    SendMessageW(item, BM_CLICK, 0, 0);
+    bytes = game.bytes();
+    for (size_t r = 0; r < 5; ++r)
+        EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(3, r)), cvt::FlashNormal.ranges[r]);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 0);
+    // The ordinary explosion and the other records are untouched.
+    EXPECT_EQ(bytes.substr(0, 400), game.original.substr(0, 400));
+    EXPECT_EQ(bytes.substr(500), game.original.substr(500));
+
+    // A value stored as 2 reads as not ticked; the first click makes it 1.
+    game.ini.writeInteger(cvt::keys::Section, cvt::keys::Flash, 2);
+    TForm2 again(game.ini);
+    EXPECT_EQ(SendMessageW(again.goptions().items[0], BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendMessageW(again.goptions().items[0], BM_CLICK, 0, 0);
+    EXPECT_EQ(again.goptions().value, 1);
+}
+
+TEST_F(Win32Windows, SaveWritesTheFieldsAsTypedAndTheOption)
+{
+    Game game;
+    game.ini.writeInteger(cvt::keys::Section, cvt::keys::Flash, 2);
+    TForm2 form2(game.ini);
+    form2.show();
+    SetWindowTextW(form2.field(0)->edit(), L"12000");  // Aircraft
+    SetWindowTextW(form2.field(5)->edit(), L"9000");   // Explosions
+    // Fire typed above the maximum and still being edited: saved as typed.
+    SetFocus(form2.field(7)->edit());
+    SetWindowTextW(form2.field(7)->edit(), L"50000");
+
+    // Through the menu, as the user chooses it.
+    const layout::Control* save = layout::find(layout::Form2, "Save1");
+    const int saveId =
+        cvt::win::FirstControlId + cvt::win::IdsPerControl * int(save - layout::Form2.controls.data());
+    SendMessageW(form2.hwnd(), WM_COMMAND, MAKEWPARAM(saveId, 0), 0);
+
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    const std::string bytes = game.bytes();
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(0, 0)), 12000);
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(1, 0)), 12000);
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(2, 0)), 9000);
+    // The flash record gets the preset of value 2, after the range.
+    for (size_t r = 0; r < 5; ++r)
+        EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(3, r)), cvt::FlashOther.ranges[r]);
+    EXPECT_EQ(bytes.substr(500, 100), game.original.substr(500, 100));  // code 4
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(5, 0)), 50000);
+    EXPECT_EQ(bytes.size(), game.original.size());
+
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "acmax", 0), 12000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "expmax", 0), 9000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "firemax", 0), 50000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "vehmax", 0), 1000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 0);
+}
+
+TEST_F(Win32Windows, FailuresReachTheErrorBoxAndTheWindowCarriesOn)
+{
+    Game game;
+    TForm2 form2(game.ini);
+    cvt::DataFilePath = game.dir.file("missing.dat");
+    form2.Save1Click();
+    SendMessageW(form2.goptions().items[0], BM_CLICK, 0, 0);
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0], "File not found.");
+    EXPECT_EQ(dialogs.errors[1], "File not found.");
+    EXPECT_EQ(dialogs.errorTitles[0], "Corvane Graphics Tweak Utility");
+    EXPECT_TRUE(IsWindow(form2.hwnd()));
+}
+
+TEST_F(Win32Windows, AboutBoxOpensWithItsEffectAndClosesWithEscape)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    TForm2 form2(ini);
+    form2.show();
+    bool sawEffect = false, closedByEscape = false;
+    dialogs.onAbout = [&](cvt::win::AboutBox& box) {
+        box.showModeless();
+        sawEffect = box.effectRunning();
+        pumpUntil([&] { return !box.effectRunning(); }, 3000);
+        // Escape arrives at the box as Cancel.
+        SendMessageW(box.hwnd(), WM_COMMAND, IDCANCEL, 0);
+        closedByEscape = box.closed();
+    };
+    form2.About1Click();
+    EXPECT_EQ(dialogs.aboutCount, 1);
+    EXPECT_TRUE(sawEffect);
+    EXPECT_TRUE(closedByEscape);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    cvt::win::initApplication(GetModuleHandleW(nullptr));
+    return RUN_ALL_TESTS();
+}
