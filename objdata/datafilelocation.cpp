@@ -3,37 +3,41 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
-
-#include <dirent.h>
-#include <strings.h>
-#include <unistd.h>
-
-#include <memory>
 #include <vector>
 
 namespace cvt {
 
 std::string directoryPart(const std::string& path)
 {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    auto sep = path.find_last_of(platform::directorySeparators());
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameNameAnyCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+}  // namespace
 
 std::optional<std::string> findDataFileIn(const std::string& directory)
 {
-    // The game's file is often spelt "OBJDAT.DAT"; names here are case
+    // The game's file is often spelt "OBJDAT.DAT"; names may be case
     // sensitive, so look at every entry rather than at one spelling.
-    const std::string dir = directory.empty() ? std::string("./") : directory;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d)
-        return std::nullopt;
     std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(d.get())) {
-        if (::strcasecmp(entry->d_name, DataFileName) == 0)
-            matches.push_back(directory + entry->d_name);
-    }
+    for (const std::string& name : platform::directoryEntries(directory))
+        if (sameNameAnyCase(name, DataFileName))
+            matches.push_back(directory + name);
     // The exact spelling first, so a directory holding both picks it.
-    std::sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
+    std::stable_sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
         return (a.ends_with(DataFileName) ? 0 : 1) < (b.ends_with(DataFileName) ? 0 : 1);
     });
     for (const auto& m : matches)
@@ -41,23 +45,6 @@ std::optional<std::string> findDataFileIn(const std::string& directory)
             return m;
     return std::nullopt;
 }
-
-namespace {
-
-std::string absolutePath(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    std::vector<char> buf(4096);
-    if (!::getcwd(buf.data(), buf.size()))
-        return path;
-    std::string cwd(buf.data());
-    if (cwd.back() != '/')
-        cwd += '/';
-    return cwd + path;
-}
-
-}  // namespace
 
 DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
 {
@@ -68,7 +55,7 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
     if (found && stored.empty()) {
         // First run started from the game's directory: remember the file
         // itself, so the path names the data file and not a directory.
-        ini.writeString(keys::Section, keys::StartDir, absolutePath(*found));
+        ini.writeString(keys::Section, keys::StartDir, platform::absolutePath(*found));
     } else if (!found) {
         if (auto picked = pickFile()) {
             platform::clearAttributes(*picked);

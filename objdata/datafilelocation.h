@@ -14,7 +14,8 @@ namespace cvt {
 
 inline constexpr const char* DataFileName = "objdat.dat";
 
-// Everything up to and including the last "/"; empty when there is none.
+// Everything up to and including the last directory separator (on Windows
+// the last "\", ":" or "/"); empty when there is none.
 std::string directoryPart(const std::string& path);
 
 // The path of a regular file in `directory` (empty: the current directory)

@@ -1,13 +1,19 @@
 #pragma once
 // Our stand-ins for the file functions the program needs: open an existing
 // file for shared reading and writing, test that a file exists, clear a
-// file's attributes, find the program's directory, and replace a small file
-// atomically. Failures of the data file are raised as FileError with the
-// program's own texts.
+// file's attributes, find the program's directory, list a directory, and
+// replace a small file atomically. Failures of the data file are raised as
+// FileError with the program's own texts.
+//
+// One interface for every system: the POSIX implementation lives in
+// platform/posix/, the Windows one in platform/win/, and the build picks
+// one. Paths are UTF-8 on both.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cvt::platform {
 
@@ -45,15 +51,30 @@ private:
 // read-only for every user, root included. Throws FileError.
 FileHandle openExistingShared(const std::string& path);
 
-// True when `path` names a regular file (following symbolic links).
+// True when `path` names a regular file (following symbolic links); never
+// for a directory or a device.
 bool fileExists(const std::string& path);
 
-// Gives the file's owner write permission, leaving every other bit alone.
-// Returns false on failure; callers may ignore it.
+// Makes a file the user picked writable: on POSIX gives the owner write
+// permission, leaving every other bit alone; on Windows sets the attributes
+// to none at all (read-only, hidden, system and archive cleared). Returns
+// false on failure; callers may ignore it.
 bool clearAttributes(const std::string& path);
 
-// Directory of the running executable, with a trailing "/".
+// Directory of the running executable, ending with the system's separator.
 std::string executableDirectory();
+
+// The characters after which a path's file name starts: "/" on POSIX; on
+// Windows "\", ":" (a drive with no folder, "D:objdat.dat") and "/".
+std::string_view directorySeparators();
+
+// The names in `directory` ("" for the current directory; a trailing
+// separator is allowed), "." and ".." left out. Empty when it cannot be read.
+std::vector<std::string> directoryEntries(const std::string& directory);
+
+// `path` made absolute against the current directory; unchanged when that
+// is unknown.
+std::string absolutePath(const std::string& path);
 
 // Replaces the contents of `path` with `data` so that a reader sees either
 // the old file or the new one, never a mix: the data goes to a temporary

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. As root it runs
-# apt-get itself; otherwise it names what is missing and stops.
+# Installs the Debian packages the build and the tests need, or the ones
+# named as arguments. As root it runs apt-get itself; otherwise it names
+# what is missing and stops.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,10 @@ packages=(
   fonts-liberation
   python3
 )
+
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#ifdef _WIN32
+#include "support/winprofile.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using cvt::platform::parseProfileInteger;
 using cvt::platform::profileLookup;
@@ -23,6 +28,9 @@ struct LookupCase {
     std::string text;
     const char* key;
     std::optional<std::string> expected;
+    // Set where the Windows profile functions read the file otherwise, on
+    // purpose (see the case): what they return.
+    const char* systemReads = nullptr;
 };
 
 void PrintTo(const LookupCase& c, std::ostream* os)
@@ -36,6 +44,20 @@ TEST_P(ProfileLookup, ReadsLikeTheProfileFunctions)
 {
     const LookupCase& c = GetParam();
     EXPECT_EQ(profileLookup(c.text, "settings", c.key), c.expected);
+
+    // The same file read through the store, and on Windows through the
+    // system's own profile functions as a second opinion.
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    cvt::test::writeBytes(path, c.text);
+    const std::string missing = "(missing)";
+    const std::string expected = c.expected.value_or(missing);
+    EXPECT_EQ(cvt::IniStore(path).readString("settings", c.key, missing), expected);
+#ifdef _WIN32
+    EXPECT_EQ(cvt::test::systemProfileString(path, "settings", c.key, missing),
+              c.systemReads ? std::string(c.systemReads) : expected)
+        << "the Windows profile functions read this file differently";
+#endif
 }
 
 const std::string longValue(3000, '7');
@@ -55,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"unmatched_quotes_stay", "[settings]\nstartdir=\"x'\n", "startdir", "\"x'"},
         LookupCase{"empty_value", "[settings]\nacmax=\n", "acmax", ""},
         LookupCase{"no_equals_has_no_value", "[settings]\nacmax\n", "acmax", std::nullopt},
-        LookupCase{"comment_never_matches", "[settings]\n;acmax=1\n", ";acmax", std::nullopt},
+        // Windows has no comments: ";acmax" is a key to it and reads "1". No
+        // key of ours starts with ";", so this never changes what we read.
+        LookupCase{"comment_never_matches", "[settings]\n;acmax=1\n", ";acmax", std::nullopt,
+                   "1"},
         LookupCase{"commented_key_skipped", "[settings]\n;acmax=1\nacmax=2\n", "acmax", "2"},
         LookupCase{"first_key_wins", "[settings]\nacmax=1\nacmax=2\n", "acmax", "1"},
         LookupCase{"first_section_wins", "[settings]\nflash=1\n[settings]\nacmax=2\n", "acmax",
@@ -173,7 +198,11 @@ TEST(IniStore, KeepsPermissionsAndEveryOtherByte)
     const std::string path = dir.file("cvtk.INI");
     const std::string before = "; hand notes\r\n[other]\r\nz=1\r\n[Settings]\r\nAcMax=0x10\r\nextra=yes\r\n";
     cvt::test::writeBytes(path, before);
+#ifdef _WIN32
+    cvt::test::setFileAttributes(path, cvt::test::HiddenAttribute);
+#else
     ::chmod(path.c_str(), 0640);
+#endif
 
     cvt::IniStore ini(path);
     EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 16);
@@ -181,9 +210,14 @@ TEST(IniStore, KeepsPermissionsAndEveryOtherByte)
 
     EXPECT_EQ(cvt::test::readBytes(path),
               "; hand notes\r\n[other]\r\nz=1\r\n[Settings]\r\nAcMax=12000\r\nextra=yes\r\n");
+#ifdef _WIN32
+    EXPECT_EQ(cvt::test::fileAttributes(path) & cvt::test::HiddenAttribute,
+              cvt::test::HiddenAttribute);
+#else
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 }
 
 TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
@@ -191,7 +225,7 @@ TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
     cvt::test::TempDir dir;
     // A directory where the file should be: nothing can replace it.
     const std::string blocked = dir.file("blocked.INI");
-    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(cvt::test::fsPath(blocked)));
     cvt::IniStore blockedIni(blocked);
     try {
         blockedIni.writeInteger("settings", "flash", 1);
@@ -209,9 +243,11 @@ TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
     EXPECT_EQ(cvt::test::readBytes(path), "[settings]\nflash=1\n");
 }
 
+#ifndef _WIN32
 // What the profile functions refuse or keep, whoever runs the program (the
 // tests run as root too): a read-only file is not replaced; a symbolic link
-// stays a link and the file it leads to gets the value.
+// stays a link and the file it leads to gets the value. (Windows: see
+// windows_test.cpp.)
 TEST(IniStore, ReadOnlyFilesAndLinksAreRespected)
 {
     cvt::test::TempDir dir;
@@ -268,6 +304,8 @@ TEST(IniStore, NewFileFollowsTheUmask)
     }
 }
 
+#endif
+
 // Save's eight range keys go in one replace: a file that refuses it keeps
 // none of them; one that takes it ends as eight single writes would leave it.
 TEST(IniStore, SeveralKeysInOneWrite)
@@ -277,12 +315,13 @@ TEST(IniStore, SeveralKeysInOneWrite)
     const std::string before = "\xEF\xBB\xBF[settings]\r\nbldmax=1\r\n\r\n[other]\r\nx=1\r\n";
     const cvt::IntegerKey values[] = {{"acmax", 12000}, {"bldmax", 9400}, {"firemax", -1}};
 
+    namespace fs = std::filesystem;
     cvt::test::writeBytes(path, before);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    fs::permissions(cvt::test::fsPath(path), fs::perms::all_all & ~fs::perms::all_write);
     EXPECT_THROW(cvt::IniStore(path).writeIntegers("settings", values), cvt::UserError);
     EXPECT_EQ(cvt::test::readBytes(path), before);
 
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fs::permissions(cvt::test::fsPath(path), fs::perms::owner_write, fs::perm_options::add);
     cvt::IniStore(path).writeIntegers("settings", values);
     const std::string together = cvt::test::readBytes(path);
     cvt::test::writeBytes(path, before);
@@ -298,8 +337,20 @@ TEST(IniStore, DefaultLocationIsBesideTheExecutable)
     cvt::IniStore ini;
     const std::string name = ini.fileName();
     ASSERT_GT(name.size(), 9u);
+#ifdef _WIN32
+    // "X:\folder\cvtk.INI", or on a share "\\server\share\cvtk.INI"
+    EXPECT_EQ(name.substr(name.size() - 9), "\\cvtk.INI");
+    EXPECT_TRUE(name.substr(1, 2) == ":\\" || name.substr(0, 2) == "\\\\") << name;
+#else
     EXPECT_EQ(name.substr(name.size() - 9), "/cvtk.INI");
     EXPECT_EQ(name.front(), '/');
+#endif
+    // The executable is in that folder.
+    const std::string folder = name.substr(0, name.size() - 8);
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(cvt::test::fsPath(folder)))
+        found = found || entry.path().filename().string().starts_with("core_tests");
+    EXPECT_TRUE(found) << folder;
 }
 
 }  // namespace

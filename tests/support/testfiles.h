@@ -4,10 +4,16 @@
 #include "objdata/categories.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace cvt::test {
+
+// The program keeps paths in UTF-8; std::filesystem would read a narrow
+// string in the ANSI code page on Windows.
+std::filesystem::path fsPath(const std::string& utf8);
+std::string utf8Of(const std::filesystem::path& path);
 
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
+#include <memory>
 #include <vector>
 
 namespace cvt::platform {
@@ -195,6 +197,38 @@ int createBeside(const std::string& path, std::string& created)
 }
 
 }  // namespace
+std::string_view directorySeparators()
+{
+    return "/";
+}
+
+std::vector<std::string> directoryEntries(const std::string& directory)
+{
+    std::vector<std::string> names;
+    const std::string dir = directory.empty() ? std::string(".") : directory;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d)
+        return names;
+    while (dirent* entry = ::readdir(d.get())) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!::getcwd(buf.data(), buf.size()))
+        return path;
+    std::string cwd(buf.data());
+    if (cwd.back() != '/')
+        cwd += '/';
+    return cwd + path;
+}
 
 bool replaceFileContents(const std::string& path, const std::string& data)
 {

@@ -1,0 +1,104 @@
+#include "platform/win/winsupport.h"
+
+#include "common/errors.h"
+
+#include <vector>
+
+namespace cvt::platform::win {
+
+std::wstring widen(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
+    return out;
+}
+
+std::string narrow(std::wstring_view utf16)
+{
+    if (utf16.empty())
+        return {};
+    const int size = static_cast<int>(utf16.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring fullPath(const std::wstring& path)
+{
+    if (path.empty() || path.find(L'\0') != std::wstring::npos)
+        return {};
+    std::vector<wchar_t> buf(MAX_PATH + 1);
+    for (;;) {
+        const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buf.size()),
+                                           buf.data(), nullptr);
+        if (n == 0)
+            return {};
+        if (n < buf.size())
+            return std::wstring(buf.data(), n);
+        buf.resize(n + 1);
+    }
+}
+
+bool isDevicePath(const std::wstring& path)
+{
+    // Windows turns a reserved name anywhere ("C:\game\nul.dat", "COM1")
+    // into "\\.\NAME" when it makes the path absolute.
+    const std::wstring full = fullPath(path);
+    return full.rfind(L"\\\\.\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0;
+}
+
+void throwOpenError(DWORD err)
+{
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND:
+        throwFileError(filecode::NotFound);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        // The folder named in the path is not there, or the name cannot be one.
+        throwFileError(filecode::InvalidName);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        throwFileError(filecode::TooManyOpen);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        throwFileError(filecode::AccessDenied);
+    default:
+        throwIoError(static_cast<int>(err));
+    }
+}
+
+void throwTransferError(DWORD err)
+{
+    switch (err) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, missing from some headers
+        throwFileError(filecode::DiskFull);
+    case ERROR_HANDLE_EOF:
+        throwFileError(filecode::ReadBeyondEnd);
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+        // Another process locked the range we meant to read or write.
+        throwFileError(filecode::AccessDenied);
+    default:
+        throwIoError(static_cast<int>(err));
+    }
+}
+
+}  // namespace cvt::platform::win

@@ -1,0 +1,80 @@
+#pragma once
+// What the Windows implementations share: UTF-8 to UTF-16 at every system
+// call, a handle that closes itself, and the mapping from the system's error
+// numbers to the data file's texts. Only files under platform/win/ include it.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace cvt::platform::win {
+
+// UTF-8 to UTF-16 and back. Bytes that are not UTF-8 become U+FFFD; such a
+// name then names no file, which the caller reports as it would any other.
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+// The absolute form Windows itself would use for `path`; empty on failure.
+std::wstring fullPath(const std::wstring& path);
+
+// True when `path` names a device ("CON", "NUL", "COM1", "LPT1", also with
+// a folder or an extension in front of or after the name, or "\\.\..."):
+// opening one has effects of its own, so no file function here ever does.
+bool isDevicePath(const std::wstring& path);
+
+// A kernel handle, closed when the object goes.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(Handle&& other) noexcept : h_(other.release()) {}
+    Handle& operator=(Handle&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            h_ = other.release();
+        }
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+
+    bool valid() const noexcept { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const noexcept { return h_; }
+    HANDLE release() noexcept
+    {
+        HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        return h;
+    }
+    // Closes now and tells whether the close succeeded.
+    bool close() noexcept
+    {
+        HANDLE h = release();
+        return h == INVALID_HANDLE_VALUE || h == nullptr || ::CloseHandle(h) != 0;
+    }
+
+private:
+    void reset() noexcept
+    {
+        if (valid())
+            ::CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+    }
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+// Throws the data file failure for a system error seen while opening, and
+// during a read, write or flush.
+[[noreturn]] void throwOpenError(DWORD err);
+[[noreturn]] void throwTransferError(DWORD err);
+
+}  // namespace cvt::platform::win
