@@ -38,8 +38,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 # One Wine server for the whole run, rather than one started (and waited
-# for) by each test; it goes when the run ends.
+# for) by each test; it goes when the run ends. Its background services are
+# started here, away from CTest's pipes: one started by a test would hold
+# that test's output open for as long as the server lives.
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
