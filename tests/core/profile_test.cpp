@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <list>
 
 #ifdef _WIN32
 #include "support/winprofile.h"
@@ -54,13 +56,29 @@ TEST_P(ProfileLookup, ReadsLikeTheProfileFunctions)
     const std::string expected = c.expected.value_or(missing);
     EXPECT_EQ(cvt::IniStore(path).readString("settings", c.key, missing), expected);
 #ifdef _WIN32
-    EXPECT_EQ(cvt::test::systemProfileString(path, "settings", c.key, missing),
-              c.systemReads ? std::string(c.systemReads) : expected)
-        << "the Windows profile functions read this file differently";
+    // Windows reads a file without a byte-order mark in the ANSI code page,
+    // where we read UTF-8 (our paths are UTF-8): with the mark, it reads the
+    // same characters we do.
+    const std::string bom = "\xEF\xBB\xBF";
+    const bool ascii = std::all_of(c.text.begin(), c.text.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (!ascii && !c.text.starts_with(bom))
+        cvt::test::writeBytes(path, bom + c.text);
+    const std::string system = cvt::test::systemProfileString(path, "settings", c.key, missing);
+    EXPECT_TRUE(system == (c.systemReads ? std::string(c.systemReads) : expected))
+        << "the Windows profile functions read this file differently, ending "
+        << (system.size() > 80 ? "..." + system.substr(system.size() - 40) : system);
 #endif
 }
 
 const std::string longValue(3000, '7');
+
+// `count` times "a" followed by `tail`, kept alive for the whole run.
+const char* longAccented(size_t count, const char* tail)
+{
+    static std::list<std::string> kept;  // a list never moves its strings
+    return kept.emplace_back(std::string(count, 'a') + tail).c_str();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     HandEdited, ProfileLookup,
@@ -90,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"value_keeps_inner_equals", "[settings]\nstartdir=a=b\n", "startdir", "a=b"},
         LookupCase{"cut_to_2047", "[settings]\nstartdir=" + longValue + "\n", "startdir",
                    std::string(2047, '7')},
+        // The limit counts bytes of UTF-8 here, UTF-16 units on Windows, so
+        // Windows keeps one character more; a path the program stores is far
+        // shorter than either limit.
         LookupCase{"cut_never_splits_a_character",
                    "[settings]\nstartdir=" + std::string(2046, 'a') + "\xC3\xA9z\n", "startdir",
-                   std::string(2046, 'a')},
+                   std::string(2046, 'a'), longAccented(2046, "\xC3\xA9")},
         LookupCase{"character_ending_at_the_cut_stays",
                    "[settings]\nstartdir=" + std::string(2045, 'a') + "\xC3\xA9z\n", "startdir",
-                   std::string(2045, 'a') + "\xC3\xA9"},
+                   std::string(2045, 'a') + "\xC3\xA9", longAccented(2045, "\xC3\xA9z")},
         LookupCase{"byte_order_mark_skipped", "\xEF\xBB\xBF[settings]\r\nacmax=8000\r\n", "acmax",
                    "8000"},
         LookupCase{"no_section_at_all", "", "acmax", std::nullopt}),
@@ -317,7 +338,8 @@ TEST(IniStore, SeveralKeysInOneWrite)
 
     namespace fs = std::filesystem;
     cvt::test::writeBytes(path, before);
-    fs::permissions(cvt::test::fsPath(path), fs::perms::all_all & ~fs::perms::all_write);
+    fs::permissions(cvt::test::fsPath(path),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_THROW(cvt::IniStore(path).writeIntegers("settings", values), cvt::UserError);
     EXPECT_EQ(cvt::test::readBytes(path), before);
 
