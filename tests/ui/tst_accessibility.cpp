@@ -185,7 +185,7 @@ QAccessible::Role roleOf(cvt::layout::Kind kind)
     case K::MenuItem: return QAccessible::MenuItem;
     case K::BevelLine: return QAccessible::Separator;
     case K::SimpleLabel: return QAccessible::StaticText;
-    case K::EdgeFrame: return QAccessible::Border;
+    case K::EdgeFrame: return QAccessible::Client;
     case K::Label3D: return QAccessible::StaticText;
     case K::RangeField: return QAccessible::SpinBox;
     case K::CheckGroup: return QAccessible::Grouping;

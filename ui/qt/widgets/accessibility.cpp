@@ -3,7 +3,6 @@
 #include "ui/qt/widgets/bevel.h"
 #include "ui/qt/widgets/bevelgroupbox.h"
 #include "ui/qt/widgets/captionband.h"
-#include "ui/qt/widgets/edgeframe.h"
 #include "ui/qt/widgets/picturebox.h"
 #include "ui/qt/widgets/rangefield.h"
 #include "ui/qt/widgets/styledform.h"
@@ -287,8 +286,6 @@ QAccessibleInterface* describe(const QString& className, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("cvt::ui::BevelLine"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
-    if (className == QLatin1String("cvt::ui::EdgeFrame"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Border);
     if (className == QLatin1String("cvt::ui::PictureBox"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
     if (className == QLatin1String("QAction")) {

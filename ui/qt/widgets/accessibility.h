@@ -4,8 +4,9 @@
 // own text or stand in for a control of another kind, so they bring their
 // own descriptions: the range field is a spin box with a value, the group
 // boxes are groupings named by their captions, the caption band is a title
-// bar, the bevel a separator, the edge frame a border, the picture a
-// graphic, and a menu bar command carries its hint.
+// bar, the bevel a separator, the picture a graphic, and a menu bar
+// command carries its hint. (The edge frames stay plain panels with their
+// hints: a border role reads as a window frame over AT-SPI.)
 
 class QMenuBar;
 

@@ -1,7 +1,6 @@
 #include "ui/qt/widgets/edgeframe.h"
 
 #include "ui/description/windows.h"
-#include "ui/qt/widgets/accessibility.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -10,7 +9,6 @@ namespace cvt::ui {
 
 EdgeFrame::EdgeFrame(QWidget* parent) : QWidget(parent)
 {
-    installAccessibility();
     resize(layout::EdgeFrameSize.width, layout::EdgeFrameSize.height);
 }
 
