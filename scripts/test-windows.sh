@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its tests for 64-bit Windows with MinGW-w64 in
-# build-windows/ and runs them under Wine through CTest: headless, in a Wine
-# prefix of its own (build-windows/wineprefix), never the user's ~/.wine.
-# Installs what is missing first (as root; otherwise it names the packages).
+# Cross-builds the core, the Windows front-end and their tests for 64-bit
+# Windows with MinGW-w64 in build-windows/ and runs them under Wine through
+# CTest, in a Wine prefix of its own (build-windows/wineprefix), never the
+# user's ~/.wine. The core's tests need no display; the window tests get a
+# private Xvfb display for the run. Installs what is missing first (as root;
+# otherwise it names the packages).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +12,7 @@ build=${CORV_WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${CORV_JOBS:-2}
 
 "$root/scripts/setup.sh" cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 \
-    googletest
+    googletest xvfb xauth xdotool
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -21,11 +23,37 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_6
 cmake --build "$build" -j "$jobs"
 
 # The same settings as the tests' emulator (cmake/mingw-w64-x86_64.cmake):
-# no debug chatter, no Mono or Gecko installer, no display.
+# no debug chatter, no Mono or Gecko installer.
 export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+
+pids=()
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+tmp=$(mktemp -d)
+trap cleanup EXIT
+
+# A display of our own for the window tests: Xvfb picks a free number and
+# reports it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" \
+    >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$tmp/display" ]; then
+    echo "test-windows.sh: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$tmp/display")"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX"
@@ -42,7 +70,6 @@ fi
 # started here, away from CTest's pipes: one started by a test would hold
 # that test's output open for as long as the server lives.
 wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
