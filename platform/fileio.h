@@ -1,9 +1,8 @@
 #pragma once
-// Our stand-ins for the file functions the program needs: open an existing
-// file for shared reading and writing, test that a file exists, clear a
-// file's attributes, find the program's directory, list a directory, and
-// replace a small file atomically. Failures of the data file are raised as
-// FileError with the program's own texts.
+// Our stand-ins for the file functions the program needs: test that a file
+// exists, clear a file's attributes, find the program's directory, list a
+// directory, and replace a small file atomically. The data file has an
+// interface of its own (platform/datafile.h).
 //
 // One interface for every system: the POSIX implementation lives in
 // platform/posix/, the Windows one in platform/win/, and the build picks
@@ -16,40 +15,6 @@
 #include <vector>
 
 namespace cvt::platform {
-
-// Throws the data file failure for a system error number seen while opening
-// `path`, or during a read or write.
-[[noreturn]] void throwOpenError(int err, const std::string& path);
-[[noreturn]] void throwTransferError(int err);
-
-// An open file descriptor, closed when the object goes.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle();
-
-    int get() const noexcept { return fd_; }
-    int release() noexcept
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-// Opens an existing regular file for reading and writing: never creates,
-// never truncates, never blocks on a FIFO or device. Other processes may
-// keep it open too. A file without any write permission bit counts as
-// read-only for every user, root included. Throws FileError.
-FileHandle openExistingShared(const std::string& path);
 
 // True when `path` names a regular file (following symbolic links); never
 // for a directory or a device.

@@ -8,7 +8,7 @@
 #include "platform/datafile.h"
 
 #include "common/errors.h"
-#include "platform/fileio.h"
+#include "platform/posix/posixfile.h"
 #include "platform/posix/mapguard.h"
 #include "platform/posix/plainaccess.h"
 

@@ -1,4 +1,5 @@
 #include "platform/fileio.h"
+#include "platform/posix/posixfile.h"
 
 #include "common/errors.h"
 
@@ -102,30 +103,6 @@ FileHandle::~FileHandle()
 {
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-FileHandle openExistingShared(const std::string& path)
-{
-    // O_NONBLOCK keeps a FIFO or a device from stalling the program; it is
-    // rejected right below anyway.
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throwOpenError(errno, path);
-    FileHandle handle(fd);
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throwIoError(errno);
-    if (!S_ISREG(st.st_mode))
-        throwFileError(filecode::AccessDenied);
-    // Root may write anything; a file nobody may write is read-only all the same.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throwFileError(filecode::AccessDenied);
-
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return handle;
 }
 
 bool fileExists(const std::string& path)

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "objdata/commands.h"
 #include "platform/fileio.h"
+#include "platform/posix/posixfile.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>

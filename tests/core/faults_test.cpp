@@ -13,6 +13,7 @@
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
 #include "platform/fileio.h"
+#include "platform/posix/posixfile.h"
 #include "platform/posix/plainaccess.h"
 #include "support/processes.h"
 #include "support/testfiles.h"

@@ -13,7 +13,7 @@
 #include <list>
 
 #ifdef _WIN32
-#include "support/winprofile.h"
+#include "support/winfiles.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,12 +3,14 @@
 // bad input gets the program's own text, never a hang or a crash.
 
 #include "common/errors.h"
+#include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "platform/fileio.h"
 #include "platform/profile.h"
+#include "platform/win/winsupport.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
-#include "support/winprofile.h"
+#include "support/winfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,18 @@ using cvt::test::TempDir;
 
 // "Ωmega Spiel – ü": characters no single ANSI code page holds together.
 const std::string Unicode = "\xCE\xA9mega Spiel \xE2\x80\x93 \xC3\xBC";
+
+// What the option command says about the data file at `path`; it reads the
+// whole record table and writes the preset, so every kind of access is met.
+std::string optionFailure(const std::string& path, const cvt::IniStore& ini)
+{
+    try {
+        cvt::applyFlashOption(path, 1, ini);
+    } catch (const cvt::UserError& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
 
 std::string writeFailure(const cvt::IniStore& ini)
 {
@@ -135,6 +149,123 @@ TEST(WindowsSettings, RefusedWritesNameTheFileAndChangeNothing)
     }
     EXPECT_EQ(cvt::test::readBytes(readOnly), "[settings]\r\nflash=1\r\n");
     EXPECT_EQ(cvt::IniStore(readOnly).readInteger("settings", "flash", 0), 1);
+}
+
+TEST(WindowsDataFile, EachBadPathHasItsText)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string good = cvt::test::makeDataFile({{12, 8, {}}});
+    cvt::test::writeBytes(dir.file("plain"), "not a folder");
+    std::filesystem::create_directory(cvt::test::fsPath(dir.file("folder")));
+    cvt::test::writeBytes(dir.file("readonly.dat"), good);
+    cvt::test::setFileAttributes(dir.file("readonly.dat"), cvt::test::ReadOnlyAttribute);
+
+    const struct {
+        const char* what;
+        std::string path;
+        const char* text;
+    } cases[] = {
+        {"missing file", dir.file("nothere.dat"), "File not found"},
+        {"missing folder", dir.file("nodir\\objdat.dat"), "Invalid filename"},
+        {"a file used as a folder", dir.file("plain\\objdat.dat"), "Invalid filename"},
+        {"share that does not exist", "\\\\nohost.invalid\\noshare\\objdat.dat",
+         "Invalid filename"},
+        {"name too long", dir.file(std::string(300, 'n') + ".dat"), "Invalid filename"},
+        {"characters no name may hold", dir.file("obj?dat.dat"), "Invalid filename"},
+        {"a folder", dir.file("folder"), "File access denied"},
+        {"read-only file", dir.file("readonly.dat"), "File access denied"},
+        {"console", "CON", "File access denied"},
+        {"null device", "NUL", "File access denied"},
+        {"serial port", "COM1", "File access denied"},
+        {"device name in a folder", dir.file("nul.dat"), "File access denied"},
+        {"device namespace", "\\\\.\\PhysicalDrive0", "File access denied"},
+        {"no path chosen", "", "No object data file has been chosen"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(optionFailure(c.path, ini), c.text) << c.what;
+    EXPECT_EQ(cvt::test::readBytes(dir.file("readonly.dat")), good);
+    EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
+}
+
+TEST(WindowsDataFile, FileHeldByAnotherOpenIsAccessDenied)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}});
+    cvt::test::writeBytes(path, before);
+    {
+        // Opened by another program that shares it with no one.
+        auto held = cvt::test::HeldFile::withoutSharing(path);
+        EXPECT_EQ(optionFailure(path, ini), "File access denied");
+    }
+    EXPECT_EQ(cvt::test::readBytes(path), before);
+    // Let go, the same file is edited normally.
+    EXPECT_EQ(optionFailure(path, ini), "(no failure)");
+    EXPECT_EQ(cvt::test::fieldAt(cvt::test::readBytes(path), 240), 5);
+}
+
+TEST(WindowsDataFile, LockedRangeIsAccessDenied)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}});
+    cvt::test::writeBytes(path, before);
+    {
+        // Shared, but the flash record's ranges are locked by another open.
+        auto held = cvt::test::HeldFile::withLockedRange(path, 240, 20);
+        if (cvt::test::readBytes(path) == before)
+            GTEST_SKIP() << "this system does not enforce locked ranges on other opens (Wine)";
+        EXPECT_EQ(optionFailure(path, ini), "File access denied");
+    }
+    EXPECT_EQ(cvt::test::readBytes(path), before);
+}
+
+TEST(WindowsDataFile, UnicodePathIsEditedInPlace)
+{
+    TempDir root;
+    const std::string folder = root.file(Unicode);
+    ASSERT_TRUE(std::filesystem::create_directory(cvt::test::fsPath(folder)));
+    const std::string path = folder + "\\" + Unicode + " objdat.dat";
+    cvt::IniStore ini(folder + "\\cvtk.INI");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}});
+    cvt::test::writeBytes(path, before);
+
+    cvt::RangeValues ranges;
+    ranges.fill(7000);
+    cvt::saveRanges(path, ranges, 1, ini);
+    EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(before, ranges, 1).bytes);
+    EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 7000);
+}
+
+// Failures that cannot be made to happen here (a full disk, a network gone)
+// still get their texts; 5 is access denied on Windows, not an I/O error.
+TEST(WindowsDataFile, SystemErrorsGetTheirTexts)
+{
+    const struct {
+        DWORD err;
+        bool opening;
+        const char* text;
+    } cases[] = {
+        {5, true, "File access denied"},       {32, true, "File access denied"},
+        {4, true, "Too many open files"},      {53, true, "Invalid filename"},
+        {112, false, "Disk full"},             {39, false, "Disk full"},
+        {33, false, "File access denied"},     {38, false, "Read beyond end of file"},
+        {59, false, "I/O error 59"},           {1117, true, "I/O error 1117"},
+    };
+    for (const auto& c : cases) {
+        try {
+            if (c.opening)
+                cvt::platform::win::throwOpenError(c.err);
+            else
+                cvt::platform::win::throwTransferError(c.err);
+            ADD_FAILURE() << c.err << " raised nothing";
+        } catch (const cvt::FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.text) << c.err;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
-// Windows-only test helpers: the system's own profile functions, and file
-// attributes, without pulling <windows.h> into every test.
+// Windows-only test helpers: the system's own profile functions, file
+// attributes, and a second open of a file that keeps others out, without
+// pulling <windows.h> into every test.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace cvt::test {
@@ -19,5 +21,20 @@ inline constexpr uint32_t HiddenAttribute = 0x2;    // FILE_ATTRIBUTE_HIDDEN
 uint32_t fileAttributes(const std::string& path);
 // SetFileAttributesW; throws when the system refuses.
 void setFileAttributes(const std::string& path, uint32_t attributes);
+
+// A second open of a file, as another program would hold it, until the
+// object goes: without sharing it at all, or sharing it with a range locked.
+class HeldFile {
+public:
+    static HeldFile withoutSharing(const std::string& path);
+    static HeldFile withLockedRange(const std::string& path, uint64_t offset, uint64_t length);
+    HeldFile(HeldFile&&) noexcept;
+    ~HeldFile();
+
+private:
+    HeldFile() = default;
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace cvt::test

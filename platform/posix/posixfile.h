@@ -1,0 +1,38 @@
+#pragma once
+// What the POSIX implementations share: a descriptor that closes itself and
+// the mapping from errno to the data file's texts. Only platform/posix/ and
+// the POSIX-only tests include it.
+
+#include <string>
+
+namespace cvt::platform {
+
+// Throws the data file failure for a system error number seen while opening
+// `path`, or during a read or write.
+[[noreturn]] void throwOpenError(int err, const std::string& path);
+[[noreturn]] void throwTransferError(int err);
+
+// An open file descriptor, closed when the object goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    int get() const noexcept { return fd_; }
+    int release() noexcept
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace cvt::platform
