@@ -52,12 +52,15 @@ void TForm1::FormShow()
     });
 }
 
+// The main window comes up before this one goes, so the activation passes
+// straight from one to the other rather than through the hidden owner;
+// both happen before anything is drawn.
 void TForm1::Button5Click()
 {
     runHandler([&] {
-        hide();
         if (form2_)
             form2_->show();
+        hide();
     });
 }
 

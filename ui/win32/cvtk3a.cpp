@@ -28,14 +28,16 @@ void TForm3::onTimer(UINT_PTR id)
 void TForm3::Timer1Timer()
 {
     runHandler([&] {
+        // The welcome window comes up before the splash goes, so the
+        // activation passes straight to it; both before anything is drawn.
+        if (form1_)
+            form1_->show();
         hide();
         // Nothing shows the picture again: give its memory back.
         if (picture_) {
             DeleteObject(picture_);
             picture_ = nullptr;
         }
-        if (form1_)
-            form1_->show();
         KillTimer(hwnd(), Timer1);
         timerRunning_ = false;
     });
