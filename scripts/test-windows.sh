@@ -12,7 +12,7 @@ build=${CORV_WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${CORV_JOBS:-2}
 
 "$root/scripts/setup.sh" cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 \
-    googletest xvfb xauth xdotool
+    googletest xvfb xauth xdotool fonts-wine
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -71,5 +71,6 @@ fi
 # that test's output open for as long as the server lives.
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+"$root/scripts/wine-display-settings.sh" </dev/null
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
