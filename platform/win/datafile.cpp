@@ -1,7 +1,7 @@
 // The object data file on Windows: plain reads and writes at absolute
 // offsets through one handle opened for shared reading and writing. Each
-// field is compared with what the file holds at that moment and written only
-// when it changes, so an unchanged command writes nothing at all.
+// field is compared with what the file holds and written only when it
+// changes, so an unchanged command writes nothing at all.
 
 #include "platform/datafile.h"
 
@@ -118,6 +118,13 @@ struct DataFile::Impl {
     std::vector<unsigned char> buffer;  // reads land here
     int64_t storedEnd = 0;              // one past the last byte stored
 
+    // What store() compares with: the file's bytes from `windowStart`, read
+    // a window at a time (one system call per window instead of one per
+    // field) and kept up to date with our own stores.
+    std::vector<unsigned char> window;
+    int64_t windowStart = 0;
+    static constexpr size_t WindowSize = 64 * 1024;
+
     int64_t currentSize() const
     {
         LARGE_INTEGER size{};
@@ -180,25 +187,34 @@ std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 
 void DataFile::store(std::span<const FieldStore> fields)
 {
+    Impl& d = *impl_;
     const FieldStoreHook& hook = storeHook();
+    d.window.clear();
     for (const FieldStore& f : fields) {
         if (f.offset < 0)
             failShortRead();
+        if (f.offset < d.windowStart
+            || f.offset + 4 > d.windowStart + static_cast<int64_t>(d.window.size())) {
+            const std::span<const unsigned char> got = d.readAt(f.offset, Impl::WindowSize);
+            d.window.assign(got.begin(), got.end());
+            d.windowStart = f.offset;
+            if (d.window.size() < 4)
+                failShortRead();  // the field lies past the end: never lengthen the file
+        }
         unsigned char bytes[4];
         encode(f.value, bytes);
-        const std::span<const unsigned char> now = impl_->readAt(f.offset, 4);
-        if (now.size() < 4)
-            failShortRead();  // never lengthen the file
-        if (std::memcmp(now.data(), bytes, 4) == 0)
+        unsigned char* held = d.window.data() + (f.offset - d.windowStart);
+        if (std::memcmp(held, bytes, 4) == 0)
             continue;
         if (hook)
             hook(f.offset);
         // A write past the end would lengthen the file: look again right
-        // before it, since the hook or another process may have cut it.
-        if (impl_->currentSize() < f.offset + 4)
+        // before it, since another program may have cut the file meanwhile.
+        if (d.currentSize() < f.offset + 4)
             failShortRead();
-        impl_->writeAt(f.offset, bytes, 4);
-        impl_->storedEnd = std::max(impl_->storedEnd, f.offset + 4);
+        d.writeAt(f.offset, bytes, 4);
+        std::memcpy(held, bytes, 4);
+        d.storedEnd = std::max(d.storedEnd, f.offset + 4);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "platform/fileio.h"
+#include "platform/datafile.h"
 #include "platform/profile.h"
 #include "platform/win/winsupport.h"
 #include "settings/cvtkini.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -238,6 +240,66 @@ TEST(WindowsDataFile, UnicodePathIsEditedInPlace)
     cvt::saveRanges(path, ranges, 1, ini);
     EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(before, ranges, 1).bytes);
     EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 7000);
+}
+
+// Only what changes is written: a Save that changes nothing leaves the file's
+// time alone; one that changes a field writes that field and nothing else.
+TEST(WindowsDataFile, UnchangedSaveWritesNothing)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    cvt::RangeValues ranges;
+    ranges.fill(7000);
+    const std::string saved = cvt::test::walkSave(
+        cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}, {12, 3, {}}}), ranges, 0).bytes;
+    cvt::test::writeBytes(path, saved);
+    fs::last_write_time(cvt::test::fsPath(path),
+                        fs::file_time_type::clock::now() - std::chrono::hours(48));
+    const auto old = fs::last_write_time(cvt::test::fsPath(path));  // as the system keeps it
+
+    int stores = 0;
+    cvt::platform::setFieldStoreHook([&](int64_t) { ++stores; });
+    cvt::saveRanges(path, ranges, 0, ini);
+    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(fs::last_write_time(cvt::test::fsPath(path)), old);
+
+    ranges[0] = 7100;  // aircraft only
+    cvt::saveRanges(path, ranges, 0, ini);
+    cvt::platform::setFieldStoreHook(nullptr);
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(saved, ranges, 0).bytes);
+}
+
+// Another program cuts the file short in the middle of a Save: the store
+// that would now lie past the end fails, and the file never grows back.
+TEST(WindowsDataFile, FileCutShortDuringSaveIsNeverLengthened)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {6, 0, {}}, {7, 0, {}}});
+    cvt::test::writeBytes(path, before);
+    cvt::platform::setFieldStoreHook([&](int64_t offset) {
+        if (offset == 240)
+            std::filesystem::resize_file(cvt::test::fsPath(path), 230);
+    });
+    cvt::RangeValues ranges;
+    ranges.fill(7000);
+    std::string failure;
+    try {
+        cvt::saveRanges(path, ranges, 0, ini);
+    } catch (const cvt::FileError& e) {
+        failure = e.what();
+    }
+    cvt::platform::setFieldStoreHook(nullptr);
+    EXPECT_EQ(failure, "Read beyond end of file");
+    const std::string after = cvt::test::readBytes(path);
+    ASSERT_EQ(after.size(), 230u);
+    EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);
+    EXPECT_EQ(after.substr(144), before.substr(144, 230 - 144));
+    EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
 }
 
 // Failures that cannot be made to happen here (a full disk, a network gone)
