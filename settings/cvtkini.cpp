@@ -4,20 +4,28 @@
 #include "common/texts.h"
 #include "platform/fileio.h"
 #include "platform/profile.h"
+#include "platform/userdirs.h"
 
 #include <vector>
 
 namespace cvt {
 
-IniStore::IniStore() = default;
-
-IniStore::IniStore(std::string filePath) : fixedPath_(std::move(filePath)) {}
-
-std::string IniStore::fileName() const
+const std::string& settingsFilePath()
 {
-    if (!fixedPath_.empty())
-        return fixedPath_;
-    return platform::executableDirectory() + SettingsFileName;
+    static const std::string path = [] {
+        const std::string beside = platform::executableDirectory();
+        if (platform::directoryWritable(beside))
+            return beside + SettingsFileName;
+        return platform::userSettingsDirectory() + SettingsFileName;
+    }();
+    return path;
+}
+
+IniStore::IniStore() : IniStore(settingsFilePath(), true) {}
+
+IniStore::IniStore(std::string filePath, bool createFolder)
+    : path_(std::move(filePath)), createFolder_(createFolder)
+{
 }
 
 std::string IniStore::readString(const std::string& section, const std::string& key,
@@ -36,10 +44,18 @@ int32_t IniStore::readInteger(const std::string& section, const std::string& key
     return value;
 }
 
+void IniStore::prepareFolder() const
+{
+    // A failure here shows as the write's own failure, naming the file.
+    if (createFolder_)
+        platform::makeDirectories(path_.substr(0, path_.find_last_of('/') + 1));
+}
+
 void IniStore::writeString(const std::string& section, const std::string& key,
                            const std::string& value) const
 {
-    const std::string file = fileName();
+    prepareFolder();
+    const std::string& file = fileName();
     if (!platform::writeProfileString(file, section, key, value))
         throw UserError(text::unableToWrite(file));
 }
@@ -56,7 +72,8 @@ void IniStore::writeIntegers(const std::string& section, std::span<const Integer
     entries.reserve(values.size());
     for (const IntegerKey& v : values)
         entries.push_back({v.key, std::to_string(v.value)});
-    const std::string file = fileName();
+    prepareFolder();
+    const std::string& file = fileName();
     if (!platform::writeProfileStrings(file, section, entries))
         throw UserError(text::unableToWrite(file));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The settings store: "cvtk.INI" beside the program. Every call opens, uses
-// and closes the file; nothing is cached.
+// The settings store: "cvtk.INI" beside the program, or in the user's
+// settings folder when the program's folder cannot be written (an installed
+// copy). Every call opens, uses and closes the file; nothing is cached.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +22,12 @@ struct IntegerKey {
     int32_t value;
 };
 
+// The settings file for this run: beside the program when the current user
+// may write to the program's folder (the build folder, a copy of one's
+// own), else in platform::userSettingsDirectory(). Decided on the first call
+// and kept, so reads and writes never end up in two files.
+const std::string& settingsFilePath();
+
 // Where the commands store the values they remember. The settings file is
 // the one real place; the Save benchmark times the data file's work alone
 // through a writer that keeps nothing.
@@ -36,13 +43,15 @@ public:
 
 class IniStore : public SettingsWriter {
 public:
-    // The store beside the running executable.
+    // The program's own store, in settingsFilePath(); its folder is created
+    // when a write needs it.
     IniStore();
-    // A store kept in the given file (used by tests and tools).
-    explicit IniStore(std::string filePath);
+    // A store kept in the given file (used by tests and tools). With
+    // `createFolder`, a missing folder is created before a write.
+    explicit IniStore(std::string filePath, bool createFolder = false);
 
-    // Full path of the settings file, computed anew for every call.
-    std::string fileName() const;
+    // Full path of the settings file.
+    const std::string& fileName() const { return path_; }
 
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& def) const;
@@ -56,7 +65,10 @@ public:
                        std::span<const IntegerKey> values) const override;
 
 private:
-    std::string fixedPath_;  // empty: beside the executable
+    void prepareFolder() const;
+
+    std::string path_;
+    bool createFolder_ = false;
 };
 
 }  // namespace cvt

@@ -1,0 +1,260 @@
+#include "objdata/gameplaces.h"
+
+#include "platform/userdirs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace cvt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lists we read are a few kilobytes; anything much larger is not one.
+constexpr std::uintmax_t MaxListFileSize = 256 * 1024;
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool isDirectory(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// A small regular file's text; false for anything else (a FIFO would block
+// the read, a device would never end).
+bool readListFile(const fs::path& p, std::string& out)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec))
+        return false;
+    const auto size = fs::file_size(p, ec);
+    if (ec || size > MaxListFileSize)
+        return false;
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(static_cast<size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+// The subfolders of `dir`, sorted by name, for a stable order.
+std::vector<fs::path> subfolders(const fs::path& dir)
+{
+    std::vector<fs::path> out;
+    std::error_code ec;
+    fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (isDirectory(it->path()))
+            out.push_back(it->path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string unquoted(std::string s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+class PlaceList {
+public:
+    // Adds `p` when it is a folder not seen yet under any name. Resolving it
+    // fails on a symbolic-link loop, which is then skipped.
+    void add(const fs::path& p)
+    {
+        std::error_code ec;
+        const fs::path real = fs::canonical(p, ec);
+        if (ec || !isDirectory(real))
+            return;
+        if (seen_.insert(real.string()).second)
+            places_.push_back(p.lexically_normal().string());
+    }
+    void addPrefix(const fs::path& prefix) { add(prefix / "drive_c"); }
+    std::vector<std::string> take() { return std::move(places_); }
+
+private:
+    std::set<std::string> seen_;
+    std::vector<std::string> places_;
+};
+
+// Simple "prefix: /path" lines of Lutris's game files; anything fancier
+// YAML may write is not worth a parser here.
+std::vector<std::string> lutrisPrefixes(const std::string& text, const std::string& home)
+{
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 7, "prefix:") != 0)
+            continue;
+        std::string value = line.substr(start + 7);
+        value.erase(0, value.find_first_not_of(" \t"));
+        value = unquoted(value);
+        if (value.starts_with("~/") && !home.empty())
+            value = home + value.substr(1);
+        if (value.starts_with('/'))
+            out.push_back(value);
+    }
+    return out;
+}
+
+}  // namespace
+
+PlaceEnvironment currentPlaceEnvironment()
+{
+    return {env("HOME"), env("WINEPREFIX"), env("XDG_CONFIG_HOME"), env("XDG_DATA_HOME")};
+}
+
+std::vector<std::string> steamLibraryPaths(const std::string& text)
+{
+    // The file is Valve's key-value text: quoted strings, braces and
+    // comments. Tokens are read; a string followed by a string is a pair.
+    struct Token {
+        bool isString;
+        std::string text;
+    };
+    std::vector<Token> tokens;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            std::string s;
+            size_t j = i + 1;
+            for (; j < text.size() && text[j] != '"'; ++j) {
+                if (text[j] == '\\' && j + 1 < text.size())
+                    ++j;
+                s += text[j];
+            }
+            if (j >= text.size())
+                break;  // unterminated: the rest is not ours to guess
+            tokens.push_back({true, std::move(s)});
+            i = j + 1;
+        } else if (c == '{' || c == '}') {
+            tokens.push_back({false, std::string(1, c)});
+            ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+        } else {
+            ++i;
+        }
+    }
+
+    std::vector<std::string> paths;
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isString) {
+            depth += tokens[i].text == "{" ? 1 : -1;
+            continue;
+        }
+        if (i + 1 >= tokens.size() || !tokens[i + 1].isString)
+            continue;
+        const std::string& key = tokens[i].text;
+        const std::string& value = tokens[i + 1].text;
+        const bool numbered = depth == 1 && !key.empty() &&
+                              std::all_of(key.begin(), key.end(),
+                                          [](char k) { return k >= '0' && k <= '9'; });
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char k) { return static_cast<char>(std::tolower(k)); });
+        if ((lower == "path" || numbered) && value.starts_with('/'))
+            paths.push_back(value);
+        ++i;  // the value is not a key
+    }
+    return paths;
+}
+
+std::vector<std::string> findGamePlaces(const PlaceEnvironment& e)
+{
+    PlaceList places;
+    const bool hasHome = e.home.starts_with('/');
+    const fs::path home = e.home;
+    // Relative values of these variables are invalid and ignored.
+    const fs::path dataHome = e.xdgDataHome.starts_with('/') ? fs::path(e.xdgDataHome)
+                                                             : home / ".local/share";
+    const fs::path configHome =
+        platform::configHome(e.xdgConfigHome.c_str(), hasHome ? e.home.c_str() : nullptr);
+
+    if (e.winePrefix.starts_with('/'))
+        places.addPrefix(e.winePrefix);
+    if (hasHome)
+        places.addPrefix(home / ".wine");
+
+    if (hasHome) {
+        const fs::path steamFolders[] = {
+            home / ".steam/steam",
+            home / ".steam/root",
+            dataHome / "Steam",
+            home / ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+            home / ".var/app/com.valvesoftware.Steam/data/Steam",
+        };
+        std::vector<fs::path> libraries;
+        for (const fs::path& steam : steamFolders) {
+            if (!isDirectory(steam))
+                continue;
+            libraries.push_back(steam);
+            for (const char* list : {"steamapps/libraryfolders.vdf", "config/libraryfolders.vdf"}) {
+                std::string text;
+                if (readListFile(steam / list, text))
+                    for (const std::string& path : steamLibraryPaths(text))
+                        libraries.emplace_back(path);
+            }
+        }
+        std::set<std::string> seenLibraries;
+        for (const fs::path& library : libraries) {
+            std::error_code ec;
+            const fs::path real = fs::canonical(library, ec);
+            if (ec || !seenLibraries.insert(real.string()).second)
+                continue;
+            const fs::path common = library / "steamapps/common";
+            places.add(isDirectory(common) ? common : library);
+            for (const fs::path& game : subfolders(library / "steamapps/compatdata"))
+                places.addPrefix(game / "pfx");
+        }
+
+        for (const fs::path& game : subfolders(home / "Games"))
+            places.addPrefix(game);
+        std::error_code ec;
+        std::vector<fs::path> ymls;
+        fs::directory_iterator it(configHome / "lutris/games",
+                                  fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".yml")
+                ymls.push_back(it->path());
+        std::sort(ymls.begin(), ymls.end());
+        for (const fs::path& yml : ymls) {
+            std::string text;
+            if (readListFile(yml, text))
+                for (const std::string& prefix : lutrisPrefixes(text, e.home))
+                    places.addPrefix(prefix);
+        }
+
+        for (const fs::path& bottles :
+             {dataHome / "bottles/bottles",
+              home / ".var/app/com.usebottles.bottles/data/bottles/bottles"})
+            for (const fs::path& bottle : subfolders(bottles))
+                places.addPrefix(bottle);
+    }
+    return places.take();
+}
+
+}  // namespace cvt

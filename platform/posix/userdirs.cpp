@@ -1,0 +1,77 @@
+#include "platform/userdirs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cvt::platform {
+
+namespace {
+
+bool isAbsolute(const char* path)
+{
+    return path && path[0] == '/';
+}
+
+bool existsAsNonDirectory(const char* path)
+{
+    struct stat st {};
+    return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string accountHome()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && isAbsolute(pw->pw_dir))
+        return pw->pw_dir;
+    return "/";
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool directoryWritable(const std::string& directory)
+{
+    // The effective ids decide, as they do for the write itself.
+    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string configHome(const char* xdgConfigHome, const char* home)
+{
+    // A relative value is invalid and must be ignored; one naming a file
+    // could never hold our folder.
+    if (isAbsolute(xdgConfigHome) && !existsAsNonDirectory(xdgConfigHome))
+        return withoutTrailingSlashes(xdgConfigHome);
+    const std::string base = isAbsolute(home) ? std::string(home) : accountHome();
+    return withoutTrailingSlashes(base) + "/.config";
+}
+
+std::string userSettingsDirectory()
+{
+    return configHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) + "/corvtune/";
+}
+
+bool makeDirectories(const std::string& directory)
+{
+    std::string path = withoutTrailingSlashes(directory);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) == 0)
+        return !path.empty() && S_ISDIR(st.st_mode);
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
+        return false;
+    if (::mkdir(path.c_str(), 0700) == 0)
+        return true;
+    // Another process may have made it meanwhile.
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace cvt::platform
