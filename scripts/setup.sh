@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation
   python3
+  dpkg-dev file lintian appstream
 )
 
 if [ $# -gt 0 ]; then

@@ -12,6 +12,8 @@
 #include "ui/qt/termination.h"
 #include "ui/qt/widgets/simplelabel.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -181,15 +183,57 @@ private slots:
     {
         cvt::test::TempDir dir;
         QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path())));
+        // A home holding a Wine prefix and a Proton one: the dialog is
+        // offered their C: drives and the Steam library.
+        const QString home = QString::fromStdString(dir.file("home"));
+        const QString steam = home + "/.local/share/Steam/steamapps";
+        createAll(home, {".wine/drive_c/", ".local/share/Steam/steamapps/common/",
+                         ".local/share/Steam/steamapps/compatdata/7/pfx/drive_c/"});
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
         cvt::test::FakeDialogs dialogs;
         TForm1 form1(cvt::IniStore(dir.file("cvtk.INI")));
         form1.show();
         QCoreApplication::sendPostedEvents();
+        qputenv("HOME", savedHome);
+
         QCOMPARE(dialogs.openCount, 1);
         QCOMPARE(dialogs.lastRequest.title,
                  QString("Please locate and open the CV3D OBJDAT.Dat File"));
         QCOMPARE(dialogs.lastRequest.filter, QString("Object Data (*dat.dat)"));
         QCOMPARE(dialogs.lastRequest.defaultSuffix, QString("dat"));
+        QCOMPARE(dialogs.lastRequest.places,
+                 QStringList({home + "/.wine/drive_c", steam + "/common",
+                              steam + "/compatdata/7/pfx/drive_c"}));
+    }
+
+    // Qt's own dialog as the welcome window sets it up: the file-type list
+    // names "Object Data" without its mask, the places follow the usual
+    // ones, and the folder is the current one.
+    void openDialogShowsPlacesAndTheFilterName()
+    {
+        cvt::test::TempDir dir;
+        const QString cwd = QString::fromStdString(dir.path());
+        QVERIFY(QDir::setCurrent(cwd));
+        createAll(cwd, {"prefix/drive_c/", "library/"});
+        cvt::ui::OpenFileRequest request{"Please locate", "Object Data (*dat.dat)", "dat",
+                                         {cwd + "/prefix/drive_c", cwd + "/library"}};
+        QFileDialog dialog;
+        const QList<QUrl> usual = dialog.sidebarUrls();
+        cvt::ui::configureOpenDialog(dialog, request);
+
+        QCOMPARE(dialog.windowTitle(), QString("Please locate"));
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog.nameFilters(), QStringList("Object Data (*dat.dat)"));
+        QCOMPARE(dialog.defaultSuffix(), QString("dat"));
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(cwd).canonicalPath());
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(types);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText(), QString("Object Data"));
+        QCOMPARE(dialog.sidebarUrls(),
+                 usual + QList<QUrl>({QUrl::fromLocalFile(cwd + "/prefix/drive_c"),
+                                      QUrl::fromLocalFile(cwd + "/library")}));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "objdata/datafilelocation.h"
+#include "objdata/gameplaces.h"
 #include "ui/qt/accessiblenames.h"
 #include "ui/qt/application.h"
 #include "ui/qt/cvtk2.h"
@@ -74,7 +75,11 @@ void TForm1::FormShow()
     runHandler([&] {
         cvt::ui::setHintsEnabled(true);
         const auto choice = cvt::locateDataFile(cvtkini, [&]() -> std::optional<std::string> {
-            const auto picked = cvt::ui::dialogs().openFile(this, OpenDialog1);
+            // Looked for only now: most runs find the file and never ask.
+            cvt::ui::OpenFileRequest request = OpenDialog1;
+            for (const std::string& place : cvt::findGamePlaces(cvt::currentPlaceEnvironment()))
+                request.places << QFile::decodeName(QByteArray::fromStdString(place));
+            const auto picked = cvt::ui::dialogs().openFile(this, request);
             if (!picked)
                 return std::nullopt;
             return QFile::encodeName(*picked).toStdString();

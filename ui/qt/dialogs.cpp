@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace cvt::ui {
 
@@ -28,15 +29,31 @@ void Dialogs::errorBox(QWidget* parent, const QString& title, const QString& tex
     execAndReturnFocus(box);
 }
 
-std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest& request)
+void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
 {
-    QFileDialog dialog(parent, request.title, QString(), request.filter);
+    // Qt's own dialog everywhere: a desktop's dialog would not show the
+    // places where the game hides under Wine, and this one matches the
+    // windows' classic look.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilter(request.filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(request.defaultSuffix);
     // The game's file is often upper case; without QDir::CaseSensitive in
     // the filter the mask matches regardless of case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (const QString& place : request.places)
+        places << QUrl::fromLocalFile(place);
+    dialog.setSidebarUrls(places);
+}
+
+std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest& request)
+{
+    QFileDialog dialog(parent);
+    configureOpenDialog(dialog, request);
     if (execAndReturnFocus(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();

@@ -4,10 +4,12 @@
 // setDialogs() and restore with setDialogs(nullptr).
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace cvt::ui {
@@ -16,7 +18,13 @@ struct OpenFileRequest {
     QString title;
     QString filter;           // "Object Data (*dat.dat)"
     QString defaultSuffix;    // without the dot
+    QStringList places;       // folders offered in the side bar
 };
+
+// Sets up Qt's own file dialog for the request: its title, filter (shown as
+// its name alone), default suffix and side bar places. The desktop's
+// dialog would drop the places.
+void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request);
 
 class Dialogs {
 public:
