@@ -41,6 +41,8 @@ void configureApplication(QApplication& app)
 {
     QApplication::setApplicationName(QString::fromUtf8(text::ApplicationTitle));
     QApplication::setWindowIcon(ui::windowIcon());
+    // Lets the desktop match our windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CORV_APP_ID));
     // The classic look the windows' fixed geometry was laid out for.
     if (QStyle* classic = QStyleFactory::create("Windows"))
         QApplication::setStyle(classic);

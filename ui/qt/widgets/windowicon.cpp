@@ -61,16 +61,11 @@ public:
         image.setDevicePixelRatio(ratio);
         painter->drawImage(rect.topLeft(), image);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    // Asked for in device pixels: QIcon scales the size by the pixel ratio
+    // before it asks, and marks the result with the ratio itself.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
-    {
-        QPixmap pixmap = QPixmap::fromImage(
-            windowIconImage(qRound(std::min(size.width(), size.height()) * scale)));
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
+        return QPixmap::fromImage(windowIconImage(std::min(size.width(), size.height())));
     }
     // The sizes a window system is handed for the window's own icon.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
