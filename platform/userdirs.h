@@ -17,8 +17,9 @@ bool directoryWritable(const std::string& directory);
 std::string configHome(const char* xdgConfigHome, const char* home);
 
 // The folder this program keeps its settings in when they cannot live
-// beside it, with a trailing "/": "corvtune/" in configHome() of the
-// current environment.
+// beside it, with a trailing separator: on Windows "Corvtune\" in the
+// roaming application data folder, elsewhere "corvtune/" in configHome() of
+// the current environment.
 std::string userSettingsDirectory();
 
 // Creates `directory` and any missing parents, new ones readable by their

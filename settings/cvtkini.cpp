@@ -48,7 +48,7 @@ void IniStore::prepareFolder() const
 {
     // A failure here shows as the write's own failure, naming the file.
     if (createFolder_)
-        platform::makeDirectories(path_.substr(0, path_.find_last_of('/') + 1));
+        platform::makeDirectories(path_.substr(0, path_.find_last_of("/\\") + 1));
 }
 
 void IniStore::writeString(const std::string& section, const std::string& key,

@@ -209,7 +209,8 @@ private slots:
 
     // Qt's own dialog as the welcome window sets it up: the file-type list
     // names "Object Data" without its mask, the places follow the usual
-    // ones, and the folder is the current one.
+    // ones (Computer, home) and do not pile up on the places Qt remembers
+    // from an earlier dialog, and the folder is the current one.
     void openDialogShowsPlacesAndTheFilterName()
     {
         cvt::test::TempDir dir;
@@ -219,7 +220,7 @@ private slots:
         cvt::ui::OpenFileRequest request{"Please locate", "Object Data (*dat.dat)", "dat",
                                          {cwd + "/prefix/drive_c", cwd + "/library"}};
         QFileDialog dialog;
-        const QList<QUrl> usual = dialog.sidebarUrls();
+        cvt::ui::configureOpenDialog(dialog, request);
         cvt::ui::configureOpenDialog(dialog, request);
 
         QCOMPARE(dialog.windowTitle(), QString("Please locate"));
@@ -232,8 +233,9 @@ private slots:
         QCOMPARE(types->count(), 1);
         QCOMPARE(types->currentText(), QString("Object Data"));
         QCOMPARE(dialog.sidebarUrls(),
-                 usual + QList<QUrl>({QUrl::fromLocalFile(cwd + "/prefix/drive_c"),
-                                      QUrl::fromLocalFile(cwd + "/library")}));
+                 QList<QUrl>({QUrl("file:"), QUrl::fromLocalFile(QDir::homePath()),
+                              QUrl::fromLocalFile(cwd + "/prefix/drive_c"),
+                              QUrl::fromLocalFile(cwd + "/library")}));
     }
 
 private:

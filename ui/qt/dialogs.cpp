@@ -44,7 +44,9 @@ void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
     // The game's file is often upper case; without QDir::CaseSensitive in
     // the filter the mask matches regardless of case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    QList<QUrl> places = dialog.sidebarUrls();
+    // Qt's usual two places first. Not the dialog's own list: Qt restores
+    // that from the last dialog it saved, and adding to it would pile up.
+    QList<QUrl> places{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())};
     for (const QString& place : request.places)
         places << QUrl::fromLocalFile(place);
     dialog.setSidebarUrls(places);
