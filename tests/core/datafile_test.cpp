@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -64,31 +65,57 @@ TEST(DataFileFailures, EachCauseHasItsText)
     EXPECT_EQ(cvt::test::readBytes(dir.file("readonly.dat")), good);
 }
 
-TEST(DataFileFailures, RecordCutShortIsNeverWrittenAndFileKeepsItsSize)
+// A last record cut short: a field is read or written only when it lies
+// wholly inside the file. A record that still holds its fields is edited
+// like any other; one cut before a field the walk needs fails there, after
+// everything before it was written, and the file never grows.
+TEST(DataFileFailures, LastRecordCutShort)
 {
     TempDir dir;
     cvt::IniStore ini(dir.file("cvtk.INI"));
-    std::string bytes = cvt::test::makeDataFile({{3, 0, {1, 2, 3, 4, 5}}, {3, 0, {}}});
-    bytes.resize(bytes.size() - 70);  // the second record stops before its ranges
     const std::string path = dir.file("objdat.dat");
-    cvt::test::writeBytes(path, bytes);
-
     cvt::RangeValues ranges;
     ranges.fill(7000);
-    try {
-        cvt::saveRanges(path, ranges, 0, ini);
-        FAIL() << "expected a failure";
-    } catch (const cvt::FileError& e) {
-        EXPECT_EQ(e.code(), cvt::filecode::ReadBeyondEnd);
+
+    const struct {
+        const char* what;
+        Record last;
+        size_t keep;  // bytes of the last record left in the file
+        const char* failure;
+        std::array<int32_t, 5> lastRanges;  // what +40 to +56 then hold, where inside
+    } cases[] = {
+        {"aircraft ending after +60", {3, 0, {1, 2, 3, 4, 5}}, 61, "", {7000, 2, 3, 4, 5}},
+        {"impact flash ending at +60", {12, 8, {1, 2, 3, 4, 5}}, 60, "", {299, 678, 1780, 5547, 21167}},
+        {"impact flash ending inside its preset", {12, 8, {1, 2, 3, 4, 5}}, 50,
+         "Read beyond end of file", {299, 678, 0, 0, 0}},
+        {"aircraft ending before +40", {3, 0, {}}, 39, "Read beyond end of file", {}},
+        {"unknown code ending before +40", {4, 0, {}}, 39, "", {}},
+        {"code cut in half", {3, 0, {}}, 2, "Read beyond end of file", {}},
+        {"sub-code cut in half", {4, 0, {}}, 6, "Read beyond end of file", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = cvt::test::makeDataFile({{3, 0, {1, 2, 3, 4, 5}}, c.last});
+        bytes.resize(200 + c.keep);
+        cvt::test::writeBytes(path, bytes);
+        std::filesystem::remove(dir.file("cvtk.INI"));
+
+        std::string failure;
+        try {
+            cvt::saveRanges(path, ranges, 0, ini);
+        } catch (const cvt::FileError& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure, c.failure);
+        const std::string after = cvt::test::readBytes(path);
+        ASSERT_EQ(after.size(), bytes.size());
+        EXPECT_EQ(after, cvt::test::walkSave(bytes, ranges, 0).bytes);
+        EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);  // the whole record before it
+        for (size_t r = 0; r < 5 && 40 + 4 * r + 4 <= c.keep; ++r)
+            EXPECT_EQ(cvt::test::fieldAt(after, 240 + 4 * r), c.lastRanges[r]) << "range " << r + 1;
+        // Settings are recorded only after a command that succeeded.
+        EXPECT_EQ(ini.readString("settings", "acmax", "none"), failure.empty() ? "7000" : "none");
     }
-    const std::string after = cvt::test::readBytes(path);
-    ASSERT_EQ(after.size(), bytes.size());
-    EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);  // the whole record before it was handled
-    std::string expected = bytes;
-    expected.replace(140, 4, after.substr(140, 4));
-    EXPECT_EQ(after, expected);
-    // The failure came before the settings writes.
-    EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
 }
 
 TEST(DataFileFailures, SystemErrorsWithoutTextOfTheirOwnShowTheirNumber)
