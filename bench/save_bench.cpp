@@ -1,16 +1,26 @@
-// How long the data file's part of a Save takes on the largest possible file
-// (65,535 records, several hundred impact-flash records), against one plain
-// read of the whole file plus one write of it, measured side by side. Every
-// iteration alternates between two sets of values, so every field a Save
-// addresses really changes each time.
+// How long a Save takes on the largest possible file (65,535 records, several
+// hundred impact-flash records), against plain whole-file baselines measured
+// side by side:
+// - the data file's part of a Save, without the flush, against one plain
+//   read of the whole file plus one write of it;
+// - the whole durable Save (data file flushed, settings written) against one
+//   write plus flush of the whole data file and one atomic replace of the
+//   settings file.
+// Every iteration alternates between two sets of values, so every field a
+// Save addresses really changes each time. Last, the bytes of the data file
+// a Save that changes nothing dirties, as the kernel counts them.
 
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
+#include "platform/datafile.h"
+#include "platform/fileio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +45,7 @@ struct Workspace {
         dir = ::mkdtemp(tmpl.data());
         data = dir + "/objdat.dat";
         ini = dir + "/cvtk.INI";
-        writeLargeFile();
+        rewrite();
     }
     ~Workspace()
     {
@@ -43,7 +53,7 @@ struct Workspace {
         std::filesystem::remove_all(dir, ec);
     }
 
-    void writeLargeFile()
+    void rewrite() const
     {
         const uint32_t n = cvt::layout::MaxRecords;
         std::vector<unsigned char> b(static_cast<size_t>(cvt::layout::recordBase(n)));
@@ -104,6 +114,47 @@ void BM_RawReadWrite(benchmark::State& state)
     }
 }
 
+// What a Save writes to the settings file, for the durable baseline.
+std::string settingsText()
+{
+    std::string text = "[settings]\r\nflash=1\r\n";
+    for (size_t i = 0; i < cvt::Categories.size(); ++i)
+        text += std::string(cvt::Categories[i].settingsKey) + "=" + std::to_string(RangesA[i]) + "\r\n";
+    return text;
+}
+
+void BM_RawDurable(benchmark::State& state)
+{
+    const Workspace& ws = workspace();
+    std::vector<char> buf(static_cast<size_t>(cvt::layout::recordBase(cvt::layout::MaxRecords)));
+    const std::string settings = settingsText();
+    for (auto _ : state) {
+        int fd = ::open(ws.data.c_str(), O_RDWR);
+        if (::pwrite(fd, buf.data(), buf.size(), 0) != static_cast<ssize_t>(buf.size())
+            || ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
+        if (!cvt::platform::replaceFileContents(ws.ini, settings))
+            state.SkipWithError("settings write failed");
+    }
+    // Leave the data file as a Save expects it.
+    ws.rewrite();
+}
+
+// The data file's part of a Save as the command does it, but without the
+// flush: what one plain read and write of the file is compared with.
+void saveDataPartUnflushed(const std::string& path, const cvt::RangeValues& ranges, int32_t option,
+                           const cvt::SettingsWriter&)
+{
+    cvt::platform::DataFile file(path);
+    const auto header = file.read(0, static_cast<size_t>(cvt::layout::HeaderSize));
+    const auto count = static_cast<uint16_t>(header[20] | header[21] << 8);
+    const cvt::StorePlan plan =
+        cvt::planSave(file.read(0, static_cast<size_t>(cvt::layout::recordBase(count))), ranges, option);
+    file.store(plan.stores);
+    file.close();
+}
+
 // The data file's part of a Save stores nothing in the settings file; the
 // whole Save below includes those writes.
 class NoSettings : public cvt::SettingsWriter {
@@ -125,7 +176,7 @@ void alternateSaves(benchmark::State& state, const cvt::SettingsWriter& settings
 
 void BM_SaveDataPart(benchmark::State& state)
 {
-    alternateSaves(state, NoSettings(), cvt::saveRangesToDataFile);
+    alternateSaves(state, NoSettings(), saveDataPartUnflushed);
 }
 
 void BM_SaveWhole(benchmark::State& state)
@@ -138,7 +189,34 @@ void BM_SaveWhole(benchmark::State& state)
 constexpr int Repetitions = 7;
 BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 BENCHMARK(BM_SaveDataPart)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
+BENCHMARK(BM_RawDurable)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 BENCHMARK(BM_SaveWhole)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
+
+// The process's write_bytes: file pages it turned from clean to dirty.
+uint64_t bytesDirtied()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "write_bytes:")
+            return value;
+    return UINT64_MAX;
+}
+
+// Bytes of the data file dirtied by a Save that changes nothing, from clean
+// pages; the settings writes are left out, as they are not the data file's.
+int64_t unchangedSaveBytesDirtied()
+{
+    const Workspace& ws = workspace();
+    cvt::saveRangesToDataFile(ws.data, RangesA, 1, NoSettings());  // flushed: clean pages
+    const uint64_t before = bytesDirtied();
+    cvt::saveRangesToDataFile(ws.data, RangesA, 1, NoSettings());
+    const uint64_t after = bytesDirtied();
+    if (before == UINT64_MAX || after == UINT64_MAX)
+        return -1;
+    return static_cast<int64_t>(after - before);
+}
 
 // Keeps the best real time per iteration of each benchmark, so the ratio
 // can be printed last.
@@ -168,14 +246,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double raw = reporter.seconds["BM_RawReadWrite"];
     const double part = reporter.seconds["BM_SaveDataPart"];
+    const double rawDurable = reporter.seconds["BM_RawDurable"];
     const double whole = reporter.seconds["BM_SaveWhole"];
-    if (raw > 0 && part > 0) {
+    if (raw > 0 && part > 0)
         std::printf("best of %d: raw read+write %.3f ms, data file part of a Save %.3f ms\n",
                     Repetitions, raw * 1e3, part * 1e3);
-        std::printf("whole save (settings writes included): %.3f ms, %.2f x raw\n", whole * 1e3,
-                    whole / raw);
+    if (rawDurable > 0 && whole > 0)
+        std::printf("best of %d: raw write+flush+settings replace %.3f ms, durable Save %.3f ms\n",
+                    Repetitions, rawDurable * 1e3, whole * 1e3);
+    if (raw > 0 && part > 0)
         std::printf("save/raw ratio: %.3f\n", part / raw);
-    }
+    if (rawDurable > 0 && whole > 0)
+        std::printf("durable save/raw ratio: %.3f\n", whole / rawDurable);
+    std::printf("unchanged save bytes dirtied: %lld\n",
+                static_cast<long long>(unchangedSaveBytesDirtied()));
     benchmark::Shutdown();
     return 0;
 }

@@ -60,6 +60,14 @@ inline std::optional<size_t> categoryIndex(int32_t code)
     return static_cast<size_t>(index);
 }
 
+// The same as a plain number: the index, or -1 for a code the program
+// leaves alone. Free of branches on the code.
+inline int categoryIndexOrNone(int32_t code)
+{
+    const auto u = static_cast<uint32_t>(code);
+    return u < static_cast<uint32_t>(detail::MaxTableCode) ? detail::IndexTable[u] : -1;
+}
+
 // The record holding the bullet-impact flash effect.
 inline constexpr int32_t FlashCategoryCode = 12;
 inline constexpr int32_t FlashSubCode = 8;

@@ -5,6 +5,8 @@
 #include "objdata/objdat.h"
 #include "platform/datafile.h"
 
+#include <vector>
+
 namespace cvt {
 
 namespace {
@@ -67,22 +69,36 @@ void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
     recordFlash(plan, optionValue, settings);
 }
 
+namespace {
+
+StorePlan saveToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
+                         int32_t optionValue)
+{
+    return runOnDataFile(dataFilePath, [&](std::span<const unsigned char> bytes) {
+        return planSave(bytes, ranges, optionValue);
+    });
+}
+
+}  // namespace
+
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
                           int32_t optionValue, const SettingsWriter& settings)
 {
-    const StorePlan plan = runOnDataFile(dataFilePath, [&](std::span<const unsigned char> bytes) {
-        return planSave(bytes, ranges, optionValue);
-    });
-    recordFlash(plan, optionValue, settings);
+    recordFlash(saveToDataFile(dataFilePath, ranges, optionValue), optionValue, settings);
 }
 
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const SettingsWriter& settings)
 {
-    saveRangesToDataFile(dataFilePath, ranges, optionValue, settings);
-    std::array<IntegerKey, CategoryCount> values;
+    const StorePlan plan = saveToDataFile(dataFilePath, ranges, optionValue);
+    // The flash value, then the eight ranges, in one replace of the settings
+    // file: the file that nine writes in that order would leave, for the cost
+    // of one flush instead of nine.
+    std::vector<IntegerKey> values;
+    if (plan.flashRecordSeen)
+        values.push_back({keys::Flash, flashPresetFor(optionValue).flashValue});
     for (size_t i = 0; i < Categories.size(); ++i)
-        values[i] = {Categories[i].settingsKey, ranges[i]};
+        values.push_back({Categories[i].settingsKey, ranges[i]});
     settings.writeIntegers(keys::Section, values);
 }
 

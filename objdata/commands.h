@@ -27,8 +27,8 @@ void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
 void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
                           int32_t optionValue, const SettingsWriter& settings);
 
-// Save: the data file's part above, then the eight ranges into the settings
-// file in one write.
+// Save: the data file's part above, then its flash value (as above) and the
+// eight ranges into the settings file, in one write.
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const SettingsWriter& settings);
 

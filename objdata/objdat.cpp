@@ -5,6 +5,8 @@
 
 namespace cvt {
 
+static_assert(CategoryCount == 8, "planSave picks a range with index & 7");
+
 namespace {
 
 // The walk's view of the file: a field is there only when it lies wholly
@@ -36,10 +38,8 @@ private:
 };
 
 // The option command's walk: code and sub-code of every record, then the
-// preset into each impact-flash record. Notes the base of each record whose
-// first preset field was planned.
-void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& plan,
-                std::vector<int64_t>* presetBases)
+// preset into each impact-flash record.
+void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& plan)
 {
     const FlashPreset& preset = flashPresetFor(optionValue);
     for (uint32_t i = 0; i < count; ++i) {
@@ -58,9 +58,8 @@ void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& 
                 plan.complete = false;
                 return;
             }
-            plan.stores.push_back({at, preset.ranges[r]});
-            if (r == 0 && presetBases)
-                presetBases->push_back(base);
+            if (b.field(at) != preset.ranges[r])
+                plan.stores.push_back({at, preset.ranges[r]});
         }
     }
 }
@@ -76,9 +75,31 @@ StorePlan planFlashOption(std::span<const unsigned char> file, int32_t optionVal
         plan.complete = false;
         return plan;
     }
-    planPreset(b, *count, optionValue, plan, nullptr);
+    planPreset(b, *count, optionValue, plan);
     return plan;
 }
+
+namespace {
+
+// Save's range walk alone: each category's range to range 1 of its records.
+// Returns false where it meets a field past the end.
+bool planRanges(const Bytes& b, uint16_t count, const RangeValues& ranges, StorePlan& plan)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const int64_t base = layout::recordBase(i);
+        if (!b.holds(base + layout::CodeOffset, 4))
+            return false;
+        if (const auto index = categoryIndex(b.field(base + layout::CodeOffset))) {
+            if (!b.holds(base + layout::Range1Offset, 4))
+                return false;
+            if (b.field(base + layout::Range1Offset) != ranges[*index])
+                plan.stores.push_back({base + layout::Range1Offset, ranges[*index]});
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 StorePlan planSave(std::span<const unsigned char> file, const RangeValues& ranges,
                    int32_t optionValue)
@@ -90,56 +111,71 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
         plan.complete = false;
         return plan;
     }
-    plan.stores.reserve(*count + 16);
-    // Range 1 of each explosion record: an impact-flash record among them gets
-    // its preset's range 1 in the same place moments later.
-    std::vector<size_t> explosionStores;
+    plan.stores.reserve(*count);
+
+    // One pass does the work of both walks: the range walk, and what the
+    // option walk needs from each record. An impact-flash record's range 1
+    // is left out where the preset's range 1 follows it in the same place:
+    // storing the explosions range there would only be overwritten, and a
+    // Save that changes nothing must not touch the file.
+    std::vector<int64_t> flashBases;
+    uint32_t presetStop = *count;  // first record whose sub-code lies past the end
+    // Whether a record is of a category follows no pattern: the store is
+    // written in any case and kept or not by the count, which costs less
+    // than a mispredicted branch per record.
+    plan.stores.resize(*count);
+    size_t kept = 0;
     for (uint32_t i = 0; i < *count; ++i) {
         const int64_t base = layout::recordBase(i);
         if (!b.holds(base + layout::CodeOffset, 4)) {
+            // The range walk fails here, before the option walk starts: it
+            // leaves every range before it, impact-flash records' included.
+            plan.stores.clear();
+            planRanges(b, *count, ranges, plan);
             plan.complete = false;
             return plan;
         }
         const int32_t code = b.field(base + layout::CodeOffset);
-        const auto index = categoryIndex(code);
-        if (!index)
-            continue;
-        const int64_t at = base + layout::Range1Offset;
-        if (!b.holds(at, 4)) {
+        const int index = categoryIndexOrNone(code);
+        if (!b.holds(base + layout::Range1Offset, 4) && index >= 0) {
+            plan.stores.clear();
+            planRanges(b, *count, ranges, plan);
             plan.complete = false;
             return plan;
         }
-        if (code == FlashCategoryCode)
-            explosionStores.push_back(plan.stores.size());
-        plan.stores.push_back({at, ranges[*index]});
+        bool flash = false;
+        if (presetStop == *count) {
+            if (!b.holds(base + layout::SubCodeOffset, 4))
+                presetStop = i;
+            else if (code == FlashCategoryCode
+                     && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
+                flash = true;
+                flashBases.push_back(base);
+            }
+        }
+        const int32_t value = ranges[static_cast<size_t>(index) & 7];
+        const int32_t now = b.holds(base + layout::Range1Offset, 4)
+                                ? b.field(base + layout::Range1Offset) : ~value;
+        plan.stores[kept] = {base + layout::Range1Offset, value};
+        kept += static_cast<size_t>((index >= 0) & !flash & (now != value));
     }
+    plan.stores.resize(kept);
 
     // The preset goes on top of the ranges.
-    std::vector<int64_t> presetBases;
-    planPreset(b, *count, optionValue, plan, &presetBases);
-
-    // Where the preset's range 1 follows, the explosions range before it
-    // would only be stored to be overwritten: leaving it out keeps a Save
-    // that changes nothing from touching the file. Both are in ascending
-    // order.
-    auto preset = presetBases.begin();
-    std::vector<bool> drop;
-    for (size_t s : explosionStores) {
-        const int64_t base = plan.stores[s].offset - layout::Range1Offset;
-        preset = std::lower_bound(preset, presetBases.end(), base);
-        if (preset != presetBases.end() && *preset == base) {
-            if (drop.empty())
-                drop.resize(plan.stores.size());
-            drop[s] = true;
+    const FlashPreset& preset = flashPresetFor(optionValue);
+    plan.flashRecordSeen = !flashBases.empty();
+    for (int64_t base : flashBases) {
+        for (size_t r = 0; r < FlashRangeCount; ++r) {
+            const int64_t at = base + layout::Range1Offset + 4 * static_cast<int64_t>(r);
+            if (!b.holds(at, 4)) {
+                plan.complete = false;
+                return plan;
+            }
+            if (b.field(at) != preset.ranges[r])
+                plan.stores.push_back({at, preset.ranges[r]});
         }
     }
-    if (!drop.empty()) {
-        size_t out = 0;
-        for (size_t s = 0; s < plan.stores.size(); ++s)
-            if (!drop[s])
-                plan.stores[out++] = plan.stores[s];
-        plan.stores.resize(out);
-    }
+    plan.complete = presetStop == *count;
     return plan;
 }
 

@@ -35,7 +35,9 @@ constexpr int64_t recordBase(uint32_t index)
 
 // What a command does to the data file.
 struct StorePlan {
-    std::vector<platform::FieldStore> stores;  // in the order the walk makes them
+    // In the order the walk makes them; only those that change the bytes
+    // the plan was made from.
+    std::vector<platform::FieldStore> stores;
     // False when the walk meets a field it must read or write that does not
     // lie wholly inside the file: it fails there with "Read beyond end of
     // file", after the stores before it.

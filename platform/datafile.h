@@ -51,8 +51,9 @@ public:
     std::span<const unsigned char> read(int64_t offset, size_t length);
 
     // Stores each field in order. A field whose bytes already hold the value
-    // is left alone (its page is not even dirtied); the hook runs before each
-    // other one. A field that does not lie wholly inside the file fails with
+    // is left alone; the hook runs before each other one. List only fields
+    // meant to change: the pages of the listed fields may be made ready for
+    // writing in one go beforehand, which marks them dirty. A field that does not lie wholly inside the file fails with
     // "Read beyond end of file" before anything is written to it, so the file
     // never grows. Stops at the first failure: no space gives "Disk full",
     // any other system failure "I/O error %d".

@@ -23,9 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -147,7 +144,7 @@ struct DataFile::Impl {
 
     std::span<const unsigned char> readMapped(int64_t offset, size_t length);
     std::span<const unsigned char> readPlain(int64_t offset, size_t length);
-    void prefaultChangedPages(std::span<const FieldStore> fields) const;
+    void prefaultPagesOf(std::span<const FieldStore> fields) const;
     void storeMapped(std::span<const FieldStore> fields);
     void storePlain(std::span<const FieldStore> fields);
 };
@@ -193,15 +190,12 @@ std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t
     length = std::min(length, end - static_cast<size_t>(offset));
     const size_t first = static_cast<size_t>(offset) / PageSize * PageSize;
     const size_t last = static_cast<size_t>(offset) + length;
-    // Bring the pages in (without dirtying them) in one go, and meet any
-    // fault here rather than in the caller's loop.
-    if (populateUnsupported
-        || ::madvise(map + first, last - first, MADV_POPULATE_READ) != 0) {
-        if (errno == EINVAL)
-            populateUnsupported = true;
-        for (size_t at = first; at < last; at += PageSize)
-            (void)*static_cast<volatile const unsigned char*>(map + at);
-    }
+    // Touch each page, so that one that cannot be read is met here, where
+    // the guard catches it, rather than in the caller's loop. (Reading them
+    // in with MADV_POPULATE_READ measured slower: the pages then need a
+    // second fault each to become writable.)
+    for (size_t at = first; at < last; at += PageSize)
+        (void)*static_cast<volatile const unsigned char*>(map + at);
     if (guard.faulted()) {
         // A page could not be read: the file was cut short, or the disk
         // failed, or (on a memory file system) a hole found no room. The
@@ -239,48 +233,43 @@ void DataFile::store(std::span<const FieldStore> fields)
         impl_->storePlain(fields);
 }
 
-// Makes writable in one go only the pages that will really change: a page
-// merely compared stays clean, so an unchanged Save writes nothing back.
-void DataFile::Impl::prefaultChangedPages(std::span<const FieldStore> fields) const
+// Makes the pages of the listed fields writable in one go, rather than one
+// write fault per page; the caller lists only fields that change, so pages
+// that would merely be compared stay clean. Each call costs far more than
+// one page's fault, so only long runs of pages are worth one; a few
+// scattered pages fault in at their first store. A failed prefault (a hole
+// on a full disk) is met again by its own store, which then fails with every
+// store before it done.
+void DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
 {
-    if (populateUnsupported)
-        return;
+    constexpr size_t WorthACall = 16;  // pages
     size_t runFirst = 0;
-    size_t runEnd = 0;  // [runFirst, runEnd) pages, empty when equal
-    auto flushRun = [&] {
-        if (runEnd > runFirst
+    size_t runEnd = 0;  // pages [runFirst, runEnd), grown while the fields stay in or next to it
+    auto populate = [&] {
+        if (runEnd - runFirst >= WorthACall && !populateUnsupported
             && ::madvise(map + runFirst * PageSize, (runEnd - runFirst) * PageSize,
                          MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-            return false;
-        return true;
+            populateUnsupported = true;  // an older kernel: each page faults in at its first store
     };
     for (const FieldStore& f : fields) {
         if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
             break;  // the store loop fails there
-        unsigned char bytes[4];
-        encode(f.value, bytes);
-        if (std::memcmp(map + f.offset, bytes, 4) == 0)
-            continue;
-        const size_t firstPage = static_cast<size_t>(f.offset) / PageSize;
-        const size_t endPage = (static_cast<size_t>(f.offset) + 3) / PageSize + 1;
-        if (firstPage <= runEnd && endPage >= runFirst && runEnd > runFirst) {
-            runFirst = std::min(runFirst, firstPage);
-            runEnd = std::max(runEnd, endPage);
+        const size_t first = static_cast<size_t>(f.offset) / PageSize;
+        const size_t end = (static_cast<size_t>(f.offset) + 3) / PageSize + 1;
+        if (first >= runFirst && first <= runEnd) {
+            runEnd = std::max(runEnd, end);
             continue;
         }
-        if (!flushRun())
-            return;  // an older kernel: each page faults in at its first store
-        runFirst = firstPage;
-        runEnd = endPage;
+        populate();
+        runFirst = first;
+        runEnd = end;
     }
-    flushRun();
+    populate();
 }
 
 void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
 {
-    // A failed prefault (a hole on a full disk) is met again by its own store,
-    // which then fails with every store before it done.
-    prefaultChangedPages(fields);
+    prefaultPagesOf(fields);
     const FieldStoreHook& hook = storeHook();
     for (const FieldStore& f : fields) {
         if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
