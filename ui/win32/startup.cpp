@@ -6,6 +6,15 @@
 
 namespace cvt::win {
 
+void paintNow(Form& form)
+{
+    ShowWindow(form.hwnd(), SW_SHOW);
+    // The window and its children (the picture is one), now rather than
+    // when the message loop gets to them.
+    RedrawWindow(form.hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 Windows createWindows(IniStore cvtkini, bool withPicture)
 {
     Windows w;
@@ -20,8 +29,7 @@ Windows createWindows(IniStore cvtkini, bool withPicture)
         });
     w.Form3 = std::make_unique<TForm3>(picture);
     // On screen and painted before the rest is built, as a splash should be.
-    ShowWindow(w.Form3->hwnd(), SW_SHOW);
-    UpdateWindow(w.Form3->hwnd());
+    paintNow(*w.Form3);
     w.Form1 = std::make_unique<TForm1>(std::move(cvtkini));
     w.Form2 = std::make_unique<TForm2>(w.Form1->cvtkini);
     w.Form3->setWelcomeWindow(w.Form1.get());

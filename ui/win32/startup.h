@@ -20,6 +20,9 @@ struct Windows {
     std::unique_ptr<TForm2> Form2;
 };
 
+// Shows the window and paints it and its children before returning.
+void paintNow(Form& form);
+
 // Creates Form3, Form1, Form2 in this order and shows the splash, painted
 // before the other two are built. Without `withPicture` the splash stays
 // plain (tests that do not look at it).
