@@ -109,6 +109,8 @@ TEST_F(Win32Windows, SplashThenWelcomeThenMainAndTheCloseBoxEnds)
 {
     Game game;
     cvt::DataFilePath.clear();
+    // The splash's timer starts when the splash is created.
+    const auto start = std::chrono::steady_clock::now();
     cvt::win::Windows w = cvt::win::createWindows(game.ini, /*withPicture=*/true);
 
     // Only the splash is up, with the picture decoded at its client size.
@@ -127,9 +129,9 @@ TEST_F(Win32Windows, SplashThenWelcomeThenMainAndTheCloseBoxEnds)
 
     // The timer, not the test, moves on to the welcome window, which finds
     // the remembered data file without asking.
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return w.Form1->isVisible(); }, 6000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    // A timer may fire up to a tick of the system clock early.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1950));
     EXPECT_FALSE(w.Form3->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return !cvt::DataFilePath.empty(); }));
     EXPECT_EQ(cvt::DataFilePath, game.dataPath);
