@@ -99,6 +99,38 @@ bool planRanges(const Bytes& b, uint16_t count, const RangeValues& ranges, Store
     return true;
 }
 
+// Save's pass when every record lies wholly inside the file, as in any file
+// the game wrote: no field can be missing, so the loop needs no bounds
+// checks. The same walk as the general pass below, over a third of the time.
+void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValues& ranges,
+                     StorePlan& plan, std::vector<int64_t>& flashBases)
+{
+    auto field = [](const unsigned char* p) {
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                    | uint32_t(p[3]) << 24);
+    };
+    // Whether a record is of a category follows no pattern: the store is
+    // written in any case and kept or not by the count, which costs less
+    // than a mispredicted branch per record.
+    plan.stores.resize(count);
+    platform::FieldStore* out = plan.stores.data();
+    size_t kept = 0;
+    const unsigned char* record = file + layout::recordBase(0);
+    for (uint32_t i = 0; i < count; ++i, record += layout::RecordSize) {
+        const int32_t code = field(record + layout::CodeOffset);
+        const int index = categoryIndexOrNone(code);
+        const bool flash = (code == FlashCategoryCode)
+                           & (field(record + layout::SubCodeOffset) == FlashSubCode);
+        if (flash) [[unlikely]]
+            flashBases.push_back(layout::recordBase(i));
+        const int32_t value = ranges[static_cast<size_t>(index) & 7];
+        out[kept] = {layout::recordBase(i) + layout::Range1Offset, value};
+        kept += static_cast<size_t>((index >= 0) & !flash
+                                    & (field(record + layout::Range1Offset) != value));
+    }
+    plan.stores.resize(kept);
+}
+
 }  // namespace
 
 StorePlan planSave(std::span<const unsigned char> file, const RangeValues& ranges,
@@ -111,7 +143,6 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
         plan.complete = false;
         return plan;
     }
-    plan.stores.reserve(*count);
 
     // One pass does the work of both walks: the range walk, and what the
     // option walk needs from each record. An impact-flash record's range 1
@@ -120,46 +151,47 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
     // Save that changes nothing must not touch the file.
     std::vector<int64_t> flashBases;
     uint32_t presetStop = *count;  // first record whose sub-code lies past the end
-    // Whether a record is of a category follows no pattern: the store is
-    // written in any case and kept or not by the count, which costs less
-    // than a mispredicted branch per record.
-    plan.stores.resize(*count);
-    size_t kept = 0;
-    for (uint32_t i = 0; i < *count; ++i) {
-        const int64_t base = layout::recordBase(i);
-        if (!b.holds(base + layout::CodeOffset, 4)) {
-            // The range walk fails here, before the option walk starts: it
-            // leaves every range before it, impact-flash records' included.
-            plan.stores.clear();
-            planRanges(b, *count, ranges, plan);
-            plan.complete = false;
-            return plan;
-        }
-        const int32_t code = b.field(base + layout::CodeOffset);
-        const int index = categoryIndexOrNone(code);
-        if (!b.holds(base + layout::Range1Offset, 4) && index >= 0) {
-            plan.stores.clear();
-            planRanges(b, *count, ranges, plan);
-            plan.complete = false;
-            return plan;
-        }
-        bool flash = false;
-        if (presetStop == *count) {
-            if (!b.holds(base + layout::SubCodeOffset, 4))
-                presetStop = i;
-            else if (code == FlashCategoryCode
-                     && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
-                flash = true;
-                flashBases.push_back(base);
+    if (b.holds(0, layout::recordBase(*count))) {
+        planRangesWhole(file.data(), *count, ranges, plan, flashBases);
+    } else {
+        plan.stores.resize(*count);
+        size_t kept = 0;
+        for (uint32_t i = 0; i < *count; ++i) {
+            const int64_t base = layout::recordBase(i);
+            if (!b.holds(base + layout::CodeOffset, 4)) {
+                // The range walk fails here, before the option walk starts: it
+                // leaves every range before it, impact-flash records' included.
+                plan.stores.clear();
+                planRanges(b, *count, ranges, plan);
+                plan.complete = false;
+                return plan;
             }
+            const int32_t code = b.field(base + layout::CodeOffset);
+            const int index = categoryIndexOrNone(code);
+            if (!b.holds(base + layout::Range1Offset, 4) && index >= 0) {
+                plan.stores.clear();
+                planRanges(b, *count, ranges, plan);
+                plan.complete = false;
+                return plan;
+            }
+            bool flash = false;
+            if (presetStop == *count) {
+                if (!b.holds(base + layout::SubCodeOffset, 4))
+                    presetStop = i;
+                else if (code == FlashCategoryCode
+                         && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
+                    flash = true;
+                    flashBases.push_back(base);
+                }
+            }
+            const int32_t value = ranges[static_cast<size_t>(index) & 7];
+            const int32_t now = b.holds(base + layout::Range1Offset, 4)
+                                    ? b.field(base + layout::Range1Offset) : ~value;
+            plan.stores[kept] = {base + layout::Range1Offset, value};
+            kept += static_cast<size_t>((index >= 0) & !flash & (now != value));
         }
-        const int32_t value = ranges[static_cast<size_t>(index) & 7];
-        const int32_t now = b.holds(base + layout::Range1Offset, 4)
-                                ? b.field(base + layout::Range1Offset) : ~value;
-        plan.stores[kept] = {base + layout::Range1Offset, value};
-        kept += static_cast<size_t>((index >= 0) & !flash & (now != value));
+        plan.stores.resize(kept);
     }
-    plan.stores.resize(kept);
 
     // The preset goes on top of the ranges.
     const FlashPreset& preset = flashPresetFor(optionValue);

@@ -13,6 +13,9 @@
 #include "platform/datafile.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -33,11 +36,35 @@ constexpr int64_t recordBase(uint32_t index)
 }
 }  // namespace layout
 
+// Leaves the elements a resize() adds uninitialised: the planner sizes its
+// list for every record and fills only the slots it keeps, and clearing a
+// megabyte first would cost as much as the walk itself.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // What a command does to the data file.
 struct StorePlan {
     // In the order the walk makes them; only those that change the bytes
     // the plan was made from.
-    std::vector<platform::FieldStore> stores;
+    std::vector<platform::FieldStore, UninitialisedAllocator<platform::FieldStore>> stores;
     // False when the walk meets a field it must read or write that does not
     // lie wholly inside the file: it fails there with "Read beyond end of
     // file", after the stores before it.

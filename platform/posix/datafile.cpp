@@ -41,6 +41,9 @@ std::atomic<bool> mappingsRefused{false};
 std::atomic<bool> populateUnsupported{false};
 
 const size_t PageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+// Page sizes are powers of two; a shift costs far less than the division a
+// run-time page size would otherwise need per field.
+const int PageShift = __builtin_ctzl(PageSize);
 
 void encode(int32_t value, unsigned char out[4])
 {
@@ -188,7 +191,7 @@ std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t
     if (static_cast<size_t>(offset) >= end)
         return {};
     length = std::min(length, end - static_cast<size_t>(offset));
-    const size_t first = static_cast<size_t>(offset) / PageSize * PageSize;
+    const size_t first = static_cast<size_t>(offset) >> PageShift << PageShift;
     const size_t last = static_cast<size_t>(offset) + length;
     // Touch each page, so that one that cannot be read is met here, where
     // the guard catches it, rather than in the caller's loop. (Reading them
@@ -254,8 +257,8 @@ void DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
     for (const FieldStore& f : fields) {
         if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
             break;  // the store loop fails there
-        const size_t first = static_cast<size_t>(f.offset) / PageSize;
-        const size_t end = (static_cast<size_t>(f.offset) + 3) / PageSize + 1;
+        const size_t first = static_cast<size_t>(f.offset) >> PageShift;
+        const size_t end = ((static_cast<size_t>(f.offset) + 3) >> PageShift) + 1;
         if (first >= runFirst && first <= runEnd) {
             runEnd = std::max(runEnd, end);
             continue;
@@ -271,7 +274,17 @@ void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
 {
     prefaultPagesOf(fields);
     const FieldStoreHook& hook = storeHook();
-    for (const FieldStore& f : fields) {
+    // Each field's bytes are compared before they are stored, and a Save's
+    // fields lie too far apart for the processor to guess the next: asking
+    // for a field's line a few fields ahead lets those loads overlap.
+    constexpr size_t Ahead = 16;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldStore& f = fields[i];
+        if (i + Ahead < fields.size()) {
+            const int64_t next = fields[i + Ahead].offset;
+            if (next >= 0 && static_cast<size_t>(next) < mapSize)
+                __builtin_prefetch(map + next, 1);
+        }
         if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
             failShortRead();
         unsigned char bytes[4];
