@@ -111,24 +111,33 @@ void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValue
     };
     // Whether a record is of a category follows no pattern: the store is
     // written in any case and kept or not by the count, which costs less
-    // than a mispredicted branch per record.
+    // than a mispredicted branch per record. Impact-flash records are noted
+    // the same way, so the loop calls nothing and keeps its state in
+    // registers.
     plan.stores.resize(count);
-    platform::FieldStore* out = plan.stores.data();
+    platform::FieldStore* const out = plan.stores.data();
+    const std::unique_ptr<uint16_t[]> flashes(new uint16_t[count]);
+    const RangeValues r = ranges;
     size_t kept = 0;
+    size_t flashCount = 0;
     const unsigned char* record = file + layout::recordBase(0);
-    for (uint32_t i = 0; i < count; ++i, record += layout::RecordSize) {
+    int64_t at = layout::recordBase(0) + layout::Range1Offset;
+    for (uint32_t i = 0; i < count; ++i, record += layout::RecordSize, at += layout::RecordSize) {
         const int32_t code = field(record + layout::CodeOffset);
         const int index = categoryIndexOrNone(code);
         const bool flash = (code == FlashCategoryCode)
                            & (field(record + layout::SubCodeOffset) == FlashSubCode);
-        if (flash) [[unlikely]]
-            flashBases.push_back(layout::recordBase(i));
-        const int32_t value = ranges[static_cast<size_t>(index) & 7];
-        out[kept] = {layout::recordBase(i) + layout::Range1Offset, value};
+        flashes[flashCount] = static_cast<uint16_t>(i);
+        flashCount += flash;
+        const int32_t value = r[static_cast<size_t>(index) & 7];
+        out[kept] = {at, value};
         kept += static_cast<size_t>((index >= 0) & !flash
                                     & (field(record + layout::Range1Offset) != value));
     }
     plan.stores.resize(kept);
+    flashBases.reserve(flashCount);
+    for (size_t f = 0; f < flashCount; ++f)
+        flashBases.push_back(layout::recordBase(flashes[f]));
 }
 
 }  // namespace
