@@ -184,9 +184,11 @@ void BM_SaveWhole(benchmark::State& state)
     alternateSaves(state, cvt::IniStore(workspace().ini), cvt::saveRanges);
 }
 
-// Background write-back of the pages both sides dirty makes single runs
-// noisy on a small machine; the best of several repetitions is compared.
-constexpr int Repetitions = 7;
+// Background write-back of the pages both sides dirty, and other guests of a
+// shared machine, make single runs noisy; the best of several repetitions is
+// compared, and the repetitions of all four run in random order (see main),
+// so that a Save and its baseline meet the same moments of the machine.
+constexpr int Repetitions = 9;
 BENCHMARK(BM_RawReadWrite)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 BENCHMARK(BM_SaveDataPart)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 BENCHMARK(BM_RawDurable)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
@@ -241,7 +243,13 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise (later flags win).
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double raw = reporter.seconds["BM_RawReadWrite"];

@@ -145,9 +145,16 @@ struct DataFile::Impl {
         throwIoError(EIO);
     }
 
+    // The same, recording first how far the stores before it reached.
+    [[noreturn]] void failStoring(int64_t reached, int64_t offset, bool storing)
+    {
+        storedEnd = reached;
+        failFaulted(offset, storing);
+    }
+
     std::span<const unsigned char> readMapped(int64_t offset, size_t length);
     std::span<const unsigned char> readPlain(int64_t offset, size_t length);
-    void prefaultPagesOf(std::span<const FieldStore> fields) const;
+    size_t prefaultPagesOf(std::span<const FieldStore> fields) const;
     void storeMapped(std::span<const FieldStore> fields);
     void storePlain(std::span<const FieldStore> fields);
 };
@@ -242,23 +249,37 @@ void DataFile::store(std::span<const FieldStore> fields)
 // one page's fault, so only long runs of pages are worth one; a few
 // scattered pages fault in at their first store. A failed prefault (a hole
 // on a full disk) is met again by its own store, which then fails with every
-// store before it done.
-void DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
+// store before it done. Returns how many leading fields lie wholly inside
+// the mapping: the store loop fails at the first that does not.
+size_t DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
 {
     constexpr size_t WorthACall = 16;  // pages
-    size_t runFirst = 0;
-    size_t runEnd = 0;  // pages [runFirst, runEnd), grown while the fields stay in or next to it
+    // Bytes [runFirst, runEnd), whole pages, grown while the fields stay in
+    // or next to it.
+    uint64_t runFirst = 0;
+    uint64_t runEnd = 0;
     auto populate = [&] {
-        if (runEnd - runFirst >= WorthACall && !populateUnsupported
-            && ::madvise(map + runFirst * PageSize, (runEnd - runFirst) * PageSize,
-                         MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        if (runEnd - runFirst >= WorthACall * PageSize && !populateUnsupported
+            && ::madvise(map + runFirst, runEnd - runFirst, MADV_POPULATE_WRITE) != 0
+            && errno == EINVAL)
             populateUnsupported = true;  // an older kernel: each page faults in at its first store
     };
-    for (const FieldStore& f : fields) {
-        if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
-            break;  // the store loop fails there
-        const size_t first = static_cast<size_t>(f.offset) >> PageShift;
-        const size_t end = ((static_cast<size_t>(f.offset) + 3) >> PageShift) + 1;
+    // Copies the calls cannot change, so the loop keeps them in registers.
+    // A field lies wholly inside when its offset is below `limit`; a
+    // negative offset, taken as unsigned, never is.
+    const uint64_t limit = mapSize >= 4 ? mapSize - 3 : 0;
+    const uint64_t inPage = PageSize - 1;
+    const FieldStore* const begin = fields.data();
+    const FieldStore* const stop = begin + fields.size();
+    const FieldStore* f = begin;
+    for (; f != stop; ++f) {
+        const auto offset = static_cast<uint64_t>(f->offset);
+        if (offset >= limit)
+            break;
+        if (offset >= runFirst && offset + 3 < runEnd)
+            continue;  // most fields: inside the run so far
+        const uint64_t first = offset & ~inPage;
+        const uint64_t end = ((offset + 3) | inPage) + 1;
         if (first >= runFirst && first <= runEnd) {
             runEnd = std::max(runEnd, end);
             continue;
@@ -268,40 +289,53 @@ void DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
         runEnd = end;
     }
     populate();
+    return static_cast<size_t>(f - begin);
 }
 
 void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
 {
-    prefaultPagesOf(fields);
-    const FieldStoreHook& hook = storeHook();
+    const size_t inside = prefaultPagesOf(fields);
+    const bool hooked = static_cast<bool>(storeHook());
+    unsigned char* const bytesAt = map;
+    // A Save stores tens of thousands of fields, so the loop is kept lean:
+    // no bounds checks (the prefault pass counted the fields inside), the
+    // guard's flag and the last byte stored kept at hand.
+    const std::atomic<bool>& faulted = guard.flag();
+    int64_t end = storedEnd;
+    auto storeOne = [&](const FieldStore& f) __attribute__((always_inline)) {
+        const int64_t offset = f.offset;
+        unsigned char bytes[4];
+        encode(f.value, bytes);
+        unsigned char* at = bytesAt + offset;
+        const bool same = std::memcmp(at, bytes, 4) == 0;
+        if (MapGuard::faulted(faulted)) [[unlikely]]
+            failStoring(end, offset, false);
+        if (same)
+            return;
+        if (hooked) [[unlikely]]
+            storeHook()(offset);
+        std::memcpy(at, bytes, 4);
+        if (MapGuard::faulted(faulted)) [[unlikely]]
+            failStoring(end, offset, true);
+        end = std::max(end, offset + 4);
+    };
     // Each field's bytes are compared before they are stored, and a Save's
     // fields lie too far apart for the processor to guess the next: asking
     // for a field's line a few fields ahead lets those loads overlap.
     constexpr size_t Ahead = 16;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const FieldStore& f = fields[i];
-        if (i + Ahead < fields.size()) {
-            const int64_t next = fields[i + Ahead].offset;
-            if (next >= 0 && static_cast<size_t>(next) < mapSize)
-                __builtin_prefetch(map + next, 1);
+    const FieldStore* f = fields.data();
+    const FieldStore* const last = f + inside;
+    if (inside > Ahead) {
+        for (const FieldStore* const prefetched = last - Ahead; f != prefetched; ++f) {
+            __builtin_prefetch(bytesAt + f[Ahead].offset, 1);
+            storeOne(*f);
         }
-        if (f.offset < 0 || static_cast<size_t>(f.offset) + 4 > mapSize)
-            failShortRead();
-        unsigned char bytes[4];
-        encode(f.value, bytes);
-        unsigned char* at = map + f.offset;
-        const bool same = std::memcmp(at, bytes, 4) == 0;
-        if (guard.faulted())
-            failFaulted(f.offset, false);
-        if (same)
-            continue;
-        if (hook)
-            hook(f.offset);
-        std::memcpy(at, bytes, 4);
-        if (guard.faulted())
-            failFaulted(f.offset, true);
-        storedEnd = std::max(storedEnd, f.offset + 4);
     }
+    for (; f != last; ++f)
+        storeOne(*f);
+    storedEnd = end;
+    if (inside < fields.size())
+        failShortRead();
 }
 
 void DataFile::Impl::storePlain(std::span<const FieldStore> fields)

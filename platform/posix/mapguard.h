@@ -32,10 +32,15 @@ public:
 
     // True once an access inside the range has faulted. Call it after the
     // access: from then on the faulted page reads as zeros and drops stores.
-    bool faulted() const noexcept
+    bool faulted() const noexcept { return flag_ && faulted(*flag_); }
+
+    // The same for loops that check after every access: the flag of a
+    // watching guard, taken once, and read with faulted(flag).
+    const std::atomic<bool>& flag() const noexcept { return *flag_; }
+    static bool faulted(const std::atomic<bool>& flag) noexcept
     {
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        return flag_ && flag_->load(std::memory_order_relaxed);
+        return flag.load(std::memory_order_relaxed);
     }
 
 private:
