@@ -101,7 +101,7 @@ bool planRanges(const Bytes& b, uint16_t count, const RangeValues& ranges, Store
 
 // Save's pass when every record lies wholly inside the file, as in any file
 // the game wrote: no field can be missing, so the loop needs no bounds
-// checks. The same walk as the general pass below, over a third of the time.
+// checks. The same walk as the general pass below, without its checks.
 void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValues& ranges,
                      StorePlan& plan, std::vector<int64_t>& flashBases)
 {
