@@ -147,10 +147,7 @@ void saveDataPartUnflushed(const std::string& path, const cvt::RangeValues& rang
                            const cvt::SettingsWriter&)
 {
     cvt::platform::DataFile file(path);
-    const auto header = file.read(0, static_cast<size_t>(cvt::layout::HeaderSize));
-    const auto count = static_cast<uint16_t>(header[20] | header[21] << 8);
-    const cvt::StorePlan plan =
-        cvt::planSave(file.read(0, static_cast<size_t>(cvt::layout::recordBase(count))), ranges, option);
+    const cvt::StorePlan plan = cvt::planSave(cvt::readRecordTable(file), ranges, option);
     file.store(plan.stores);
     file.close();
 }

@@ -20,15 +20,9 @@ StorePlan runOnDataFile(const std::string& path, Planner&& plan)
     if (path.empty())
         throw UserError(text::NoDataFile);
     platform::DataFile file(path);
-    StorePlan result;
-    const auto header = file.read(0, static_cast<size_t>(layout::HeaderSize));
-    if (header.size() < static_cast<size_t>(layout::CountOffset) + 2) {
-        result.complete = false;
-    } else {
-        const auto count = static_cast<uint16_t>(header[layout::CountOffset]
-                                                 | header[layout::CountOffset + 1] << 8);
-        result = plan(file.read(0, static_cast<size_t>(layout::recordBase(count))));
-    }
+    // A header cut short before the count: the planners mark the plan
+    // incomplete, with nothing to store.
+    StorePlan result = plan(readRecordTable(file));
     // After a failure, what did get stored should still reach the disk; the
     // failure the walk met first is the one reported.
     auto flushAnyway = [&file] {

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace cvt {
 
 static_assert(CategoryCount == 8, "planSave picks a range with index & 7");
 
 namespace {
+
+// The 4-byte little-endian field at p.
+int32_t fieldAt(const unsigned char* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                | uint32_t(p[3]) << 24);
+}
 
 // The walk's view of the file: a field is there only when it lies wholly
 // inside the file.
@@ -19,23 +27,28 @@ public:
     {
         return offset >= 0 && offset + width <= static_cast<int64_t>(b_.size());
     }
-    int32_t field(int64_t offset) const
-    {
-        const unsigned char* p = b_.data() + offset;
-        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
-                                    | uint32_t(p[3]) << 24);
-    }
-    // The record count, or nothing when the header is cut short before it ends.
-    std::optional<uint16_t> count() const
-    {
-        if (!holds(layout::CountOffset, 2))
-            return std::nullopt;
-        return static_cast<uint16_t>(b_[layout::CountOffset] | b_[layout::CountOffset + 1] << 8);
-    }
+    int32_t field(int64_t offset) const { return fieldAt(b_.data() + offset); }
+    std::optional<uint16_t> count() const { return recordCount(b_); }
 
 private:
     std::span<const unsigned char> b_;
 };
+
+// The preset's ranges into the impact-flash record at `base`, those that
+// change. Stops, marking the plan incomplete, at a range past the end.
+bool planPresetInto(const Bytes& b, int64_t base, const FlashPreset& preset, StorePlan& plan)
+{
+    for (size_t r = 0; r < FlashRangeCount; ++r) {
+        const int64_t at = base + layout::Range1Offset + 4 * static_cast<int64_t>(r);
+        if (!b.holds(at, 4)) {
+            plan.complete = false;
+            return false;
+        }
+        if (b.field(at) != preset.ranges[r])
+            plan.stores.push_back({at, preset.ranges[r]});
+    }
+    return true;
+}
 
 // The option command's walk: code and sub-code of every record, then the
 // preset into each impact-flash record.
@@ -52,19 +65,28 @@ void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& 
             || b.field(base + layout::SubCodeOffset) != FlashSubCode)
             continue;
         plan.flashRecordSeen = true;
-        for (size_t r = 0; r < FlashRangeCount; ++r) {
-            const int64_t at = base + layout::Range1Offset + 4 * static_cast<int64_t>(r);
-            if (!b.holds(at, 4)) {
-                plan.complete = false;
-                return;
-            }
-            if (b.field(at) != preset.ranges[r])
-                plan.stores.push_back({at, preset.ranges[r]});
-        }
+        if (!planPresetInto(b, base, preset, plan))
+            return;
     }
 }
 
 }  // namespace
+
+std::optional<uint16_t> recordCount(std::span<const unsigned char> file)
+{
+    if (file.size() < static_cast<size_t>(layout::CountOffset) + 2)
+        return std::nullopt;
+    return static_cast<uint16_t>(file[layout::CountOffset] | file[layout::CountOffset + 1] << 8);
+}
+
+std::span<const unsigned char> readRecordTable(platform::DataFile& file)
+{
+    const auto header = file.read(0, static_cast<size_t>(layout::HeaderSize));
+    const auto count = recordCount(header);
+    if (!count)
+        return header;
+    return file.read(0, static_cast<size_t>(layout::recordBase(*count)));
+}
 
 StorePlan planFlashOption(std::span<const unsigned char> file, int32_t optionValue)
 {
@@ -105,10 +127,6 @@ bool planRanges(const Bytes& b, uint16_t count, const RangeValues& ranges, Store
 void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValues& ranges,
                      StorePlan& plan, std::vector<int64_t>& flashBases)
 {
-    auto field = [](const unsigned char* p) {
-        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
-                                    | uint32_t(p[3]) << 24);
-    };
     // Whether a record is of a category follows no pattern: the store is
     // written in any case and kept or not by the count, which costs less
     // than a mispredicted branch per record. Impact-flash records are noted
@@ -123,16 +141,16 @@ void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValue
     const unsigned char* record = file + layout::recordBase(0);
     int64_t at = layout::recordBase(0) + layout::Range1Offset;
     for (uint32_t i = 0; i < count; ++i, record += layout::RecordSize, at += layout::RecordSize) {
-        const int32_t code = field(record + layout::CodeOffset);
+        const int32_t code = fieldAt(record + layout::CodeOffset);
         const int index = categoryIndexOrNone(code);
         const bool flash = (code == FlashCategoryCode)
-                           & (field(record + layout::SubCodeOffset) == FlashSubCode);
+                           & (fieldAt(record + layout::SubCodeOffset) == FlashSubCode);
         flashes[flashCount] = static_cast<uint16_t>(i);
         flashCount += flash;
         const int32_t value = r[static_cast<size_t>(index) & 7];
         out[kept] = {at, value};
         kept += static_cast<size_t>((index >= 0) & !flash
-                                    & (field(record + layout::Range1Offset) != value));
+                                    & (fieldAt(record + layout::Range1Offset) != value));
     }
     plan.stores.resize(kept);
     flashBases.reserve(flashCount);
@@ -163,26 +181,24 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
     if (b.holds(0, layout::recordBase(*count))) {
         planRangesWhole(file.data(), *count, ranges, plan, flashBases);
     } else {
+        // Where the range walk fails, before the option walk starts, it
+        // leaves every range before it, impact-flash records' included.
+        auto rangeWalkFails = [&] {
+            plan.stores.clear();
+            planRanges(b, *count, ranges, plan);
+            plan.complete = false;
+            return std::move(plan);
+        };
         plan.stores.resize(*count);
         size_t kept = 0;
         for (uint32_t i = 0; i < *count; ++i) {
             const int64_t base = layout::recordBase(i);
-            if (!b.holds(base + layout::CodeOffset, 4)) {
-                // The range walk fails here, before the option walk starts: it
-                // leaves every range before it, impact-flash records' included.
-                plan.stores.clear();
-                planRanges(b, *count, ranges, plan);
-                plan.complete = false;
-                return plan;
-            }
+            if (!b.holds(base + layout::CodeOffset, 4))
+                return rangeWalkFails();
             const int32_t code = b.field(base + layout::CodeOffset);
             const int index = categoryIndexOrNone(code);
-            if (!b.holds(base + layout::Range1Offset, 4) && index >= 0) {
-                plan.stores.clear();
-                planRanges(b, *count, ranges, plan);
-                plan.complete = false;
-                return plan;
-            }
+            if (!b.holds(base + layout::Range1Offset, 4) && index >= 0)
+                return rangeWalkFails();
             bool flash = false;
             if (presetStop == *count) {
                 if (!b.holds(base + layout::SubCodeOffset, 4))
@@ -206,15 +222,8 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
     const FlashPreset& preset = flashPresetFor(optionValue);
     plan.flashRecordSeen = !flashBases.empty();
     for (int64_t base : flashBases) {
-        for (size_t r = 0; r < FlashRangeCount; ++r) {
-            const int64_t at = base + layout::Range1Offset + 4 * static_cast<int64_t>(r);
-            if (!b.holds(at, 4)) {
-                plan.complete = false;
-                return plan;
-            }
-            if (b.field(at) != preset.ranges[r])
-                plan.stores.push_back({at, preset.ranges[r]});
-        }
+        if (!planPresetInto(b, base, preset, plan))
+            return plan;
     }
     plan.complete = presetStop == *count;
     return plan;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <span>
 #include <vector>
@@ -72,6 +73,15 @@ struct StorePlan {
     // The walk met an impact-flash record, so the command records its preset.
     bool flashRecordSeen = false;
 };
+
+// The record count in the header, or nothing when the bytes end before it.
+std::optional<uint16_t> recordCount(std::span<const unsigned char> file);
+
+// What the planners need of an open file: its bytes from the start up to
+// the end of the records the header counts (fewer where the file ends
+// first), or what there is of the header when it ends before the count.
+// Valid until the file's next read or store.
+std::span<const unsigned char> readRecordTable(platform::DataFile& file);
 
 // `file` holds the file's bytes from its start (all of them, or at least
 // the header and `recordBase(count)` bytes when there are that many).

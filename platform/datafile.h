@@ -42,9 +42,6 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    // The file's size now.
-    int64_t size() const;
-
     // Up to `length` bytes at `offset` as the file holds them; fewer at the
     // end of the file, none past it. The bytes stay valid until the next
     // read() or store(), or the end of the open.

@@ -177,11 +177,6 @@ DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())
 
 DataFile::~DataFile() = default;
 
-int64_t DataFile::size() const
-{
-    return currentSize(impl_->file.get());
-}
-
 std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
     if (offset < 0)
