@@ -14,13 +14,12 @@
 #include "objdata/objdat.h"
 #include "platform/datafile.h"
 #include "platform/fileio.h"
+#include "support/processes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,30 +191,19 @@ BENCHMARK(BM_SaveDataPart)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetit
 BENCHMARK(BM_RawDurable)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 BENCHMARK(BM_SaveWhole)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(Repetitions);
 
-// The process's write_bytes: file pages it turned from clean to dirty.
-uint64_t bytesDirtied()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    uint64_t value = 0;
-    while (io >> name >> value)
-        if (name == "write_bytes:")
-            return value;
-    return UINT64_MAX;
-}
-
 // Bytes of the data file dirtied by a Save that changes nothing, from clean
 // pages; the settings writes are left out, as they are not the data file's.
 int64_t unchangedSaveBytesDirtied()
 {
     const Workspace& ws = workspace();
     cvt::saveRangesToDataFile(ws.data, RangesA, 1, NoSettings());  // flushed: clean pages
-    const uint64_t before = bytesDirtied();
-    cvt::saveRangesToDataFile(ws.data, RangesA, 1, NoSettings());
-    const uint64_t after = bytesDirtied();
-    if (before == UINT64_MAX || after == UINT64_MAX)
-        return -1;
-    return static_cast<int64_t>(after - before);
+    try {
+        const uint64_t before = cvt::test::bytesDirtiedByThisProcess();
+        cvt::saveRangesToDataFile(ws.data, RangesA, 1, NoSettings());
+        return static_cast<int64_t>(cvt::test::bytesDirtiedByThisProcess() - before);
+    } catch (const std::runtime_error&) {
+        return -1;  // the kernel does not count them
+    }
 }
 
 // Keeps the best real time per iteration of each benchmark, so the ratio
