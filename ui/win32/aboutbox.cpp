@@ -214,13 +214,7 @@ LRESULT CALLBACK AboutBox::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     auto* self = reinterpret_cast<AboutBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, msg, wp, lp);
-    LRESULT result = 0;
-    bool handled = false;
-    runHandler([&] {
-        result = self->handle(msg, wp, lp);
-        handled = true;
-    });
-    return handled ? result : 0;
+    return answerHandler<LRESULT>([&] { return self->handle(msg, wp, lp); });
 }
 
 LRESULT AboutBox::handle(UINT msg, WPARAM wp, LPARAM lp)

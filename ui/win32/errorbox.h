@@ -25,4 +25,14 @@ void runHandler(Fn&& body)
     }
 }
 
+// The same for a handler that answers its message: the answer, or
+// `failed` when it threw (after the error box).
+template <typename Result, typename Fn>
+Result answerHandler(Fn&& body, Result failed = Result{})
+{
+    Result result = failed;
+    runHandler([&] { result = std::forward<Fn>(body)(); });
+    return result;
+}
+
 }  // namespace cvt::win

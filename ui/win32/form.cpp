@@ -629,15 +629,9 @@ LRESULT CALLBACK Form::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, msg, wp, lp);
-    LRESULT result = 0;
-    bool handled = false;
     // The one error dispatch: whatever a handler throws ends here, in the
     // error box, and the window carries on.
-    runHandler([&] {
-        result = self->handle(msg, wp, lp);
-        handled = true;
-    });
-    return handled ? result : 0;
+    return answerHandler<LRESULT>([&] { return self->handle(msg, wp, lp); });
 }
 
 LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp)

@@ -134,25 +134,15 @@ LRESULT RangeField::deltaPos()
 LRESULT CALLBACK RangeField::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                       DWORD_PTR self)
 {
-    LRESULT result = 0;
-    bool handled = false;
-    runHandler([&] {
-        result = reinterpret_cast<RangeField*>(self)->editMessage(hwnd, msg, wp, lp);
-        handled = true;
-    });
-    return handled ? result : 0;
+    return answerHandler<LRESULT>(
+        [&] { return reinterpret_cast<RangeField*>(self)->editMessage(hwnd, msg, wp, lp); });
 }
 
 LRESULT CALLBACK RangeField::upDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                         DWORD_PTR self)
 {
-    LRESULT result = 0;
-    bool handled = false;
-    runHandler([&] {
-        result = reinterpret_cast<RangeField*>(self)->upDownMessage(hwnd, msg, wp, lp);
-        handled = true;
-    });
-    return handled ? result : 0;
+    return answerHandler<LRESULT>(
+        [&] { return reinterpret_cast<RangeField*>(self)->upDownMessage(hwnd, msg, wp, lp); });
 }
 
 LRESULT RangeField::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
