@@ -39,6 +39,17 @@ void countSignal(int, siginfo_t* info, void*)
         ++sentSignals;
 }
 
+// Installs the counting handler as the program's own SIGBUS handler, the
+// one the guard must hand signals it did not cause to.
+void countBusErrors()
+{
+    struct sigaction counting {};
+    counting.sa_sigaction = countSignal;
+    counting.sa_flags = SA_SIGINFO;
+    sigemptyset(&counting.sa_mask);
+    ::sigaction(SIGBUS, &counting, nullptr);
+}
+
 class BusGuard : public testing::Test {
 protected:
     cvt::test::TempDir dir;
@@ -66,13 +77,8 @@ protected:
             if (::ftruncate(other, 4000) != 0)
                 throw std::runtime_error("ftruncate failed");
         });
-        std::string text = "(no failure)";
-        try {
-            const cvt::RangeValues ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
-            cvt::saveRanges(data, ranges, 0, ini);
-        } catch (const cvt::UserError& e) {
-            text = e.what();
-        }
+        const cvt::RangeValues ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
+        const std::string text = cvt::test::failureOf([&] { cvt::saveRanges(data, ranges, 0, ini); });
         cvt::platform::setFieldStoreHook(nullptr);
         ::close(other);
         return text;
@@ -84,11 +90,7 @@ protected:
 TEST_F(BusGuard, SentSignalsReachTheHandlerBeforeAndLeaveTheGuardArmed)
 {
     const std::string result = inChild([&] {
-        struct sigaction counting {};
-        counting.sa_sigaction = countSignal;
-        counting.sa_flags = SA_SIGINFO;
-        sigemptyset(&counting.sa_mask);
-        ::sigaction(SIGBUS, &counting, nullptr);
+        countBusErrors();
         armGuard();
         sendBusErrors();
         return std::to_string(sentSignals.load()) + " sent, then " + saveWhileCutShort();
@@ -111,11 +113,7 @@ void* mappingOf(const std::string& path)
 TEST_F(BusGuard, QueuedSignalNamingTheMappingIsNotAFault)
 {
     const std::string result = inChild([&] {
-        struct sigaction counting {};
-        counting.sa_sigaction = countSignal;
-        counting.sa_flags = SA_SIGINFO;
-        sigemptyset(&counting.sa_mask);
-        ::sigaction(SIGBUS, &counting, nullptr);
+        countBusErrors();
         bool sent = false;
         cvt::platform::setFieldStoreHook([&](int64_t) {
             void* inside = mappingOf(data);
@@ -127,14 +125,11 @@ TEST_F(BusGuard, QueuedSignalNamingTheMappingIsNotAFault)
             info.si_addr = inside;
             sent = ::syscall(SYS_rt_sigqueueinfo, ::getpid(), SIGBUS, &info) == 0;
         });
-        std::string text = "(no failure)";
-        try {
+        const std::string text = cvt::test::failureOf([&] {
             cvt::applyFlashOption(data, 1, ini);
             const cvt::RangeValues ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
             cvt::saveRanges(data, ranges, 0, ini);
-        } catch (const cvt::UserError& e) {
-            text = e.what();
-        }
+        });
         cvt::platform::setFieldStoreHook(nullptr);
         return std::string(sent ? "sent" : "not sent") + ", " + std::to_string(sentSignals.load())
                + " counted, " + text;

@@ -20,12 +20,7 @@ using cvt::test::TempDir;
 
 std::string failureOf(const std::string& path, const cvt::IniStore& ini)
 {
-    try {
-        cvt::applyFlashOption(path, 1, ini);
-    } catch (const cvt::UserError& e) {
-        return e.what();
-    }
-    return "(no failure)";
+    return cvt::test::failureOf([&] { cvt::applyFlashOption(path, 1, ini); });
 }
 
 TEST(DataFileFailures, EachCauseHasItsText)

@@ -72,16 +72,7 @@ std::string firstDifference(const std::string& actual, const std::string& expect
     return "first difference at byte " + std::to_string(at);
 }
 
-std::string failureOf(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const cvt::UserError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
-
+using cvt::test::failureOf;
 using cvt::test::inChild;
 
 constexpr const char* Skip = "skip: ";

@@ -29,22 +29,12 @@ const std::string Unicode = "\xCE\xA9mega Spiel \xE2\x80\x93 \xC3\xBC";
 // whole record table and writes the preset, so every kind of access is met.
 std::string optionFailure(const std::string& path, const cvt::IniStore& ini)
 {
-    try {
-        cvt::applyFlashOption(path, 1, ini);
-    } catch (const cvt::UserError& e) {
-        return e.what();
-    }
-    return "(no failure)";
+    return cvt::test::failureOf([&] { cvt::applyFlashOption(path, 1, ini); });
 }
 
 std::string writeFailure(const cvt::IniStore& ini)
 {
-    try {
-        ini.writeString("settings", "startdir", "x");
-    } catch (const cvt::UserError& e) {
-        return e.what();
-    }
-    return "(no failure)";
+    return cvt::test::failureOf([&] { ini.writeString("settings", "startdir", "x"); });
 }
 
 TEST(WindowsPaths, DirectoryPartEndsAtBackslashColonOrSlash)

@@ -1,5 +1,6 @@
 #include "support/testfiles.h"
 
+#include "common/errors.h"
 #include "objdata/objdat.h"
 
 #include <filesystem>
@@ -45,6 +46,16 @@ TempDir::~TempDir()
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(fsPath(path_), ec);
+}
+
+std::string failureOf(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const UserError& e) {
+        return e.what();
+    }
+    return "(no failure)";
 }
 
 std::string readBytes(const std::string& path)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
 private:
     std::string path_;
 };
+
+// The text of the program's error that `command` raises, or "(no
+// failure)".
+std::string failureOf(const std::function<void()>& command);
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
