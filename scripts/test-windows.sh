@@ -29,31 +29,21 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-pids=()
+xvfb_pid=
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$tmp"
 }
 tmp=$(mktemp -d)
 trap cleanup EXIT
 
-# A display of our own for the window tests: Xvfb picks a free number and
-# reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-    echo "test-windows.sh: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2
+# A display of our own for the window tests.
+. "$root/tests/support/xdisplay.sh"
+start_display "$tmp" 1280x1024x24 || {
+    echo "test-windows.sh: no display of our own" >&2
     exit 1
-fi
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+}
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX"

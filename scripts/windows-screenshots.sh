@@ -25,11 +25,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own; Wine draws the window frames itself on it.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+. "$root/tests/support/xdisplay.sh"
+start_display "$work" || exit 1
 "$root/scripts/wine-display-settings.sh"
 
 cp "$exe" "$work/corvtune.exe"

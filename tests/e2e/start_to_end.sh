@@ -41,49 +41,8 @@ if [ "$mode" = stored ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
 fi
 
-# A display of our own: Xvfb picks a free number itself and reports it, so
-# runs side by side never share one. -noreset: by default the server resets
-# when its last client (the probe below) leaves, and a program connecting
-# during that reset is turned away.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-i=0
-until [ -s "$work/display" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-i=0
-until xdpyinfo >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "Xvfb did not answer on $DISPLAY"
-    sleep 0.1
-done
-
-# xdotool matches names regardless of case, and two captions differ only in
-# case: compare the exact names ourselves.
-visible_window() {
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# Sets $found to the window's id; runs in this shell, so a failure ends the
-# test.
-wait_for_window() {
-    i=0
-    until found=$(visible_window "$1"); do
-        i=$((i + 1))
-        [ $i -gt 150 ] && fail "no visible window \"$1\""
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early waiting for \"$1\""
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/../support/xdisplay.sh"
+start_display "$work" || fail "no display of our own"
 
 SPLASH="Corvane 3d Graphics Tweak Utility"
 WELCOME="Corvane 3d Graphics Tweak Utility - 4JUN01"

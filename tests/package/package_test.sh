@@ -106,41 +106,9 @@ if saved != bytes(data):
 PY
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-i=0
-until [ -s "$work/display" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-display=":$(head -n 1 "$work/display")"
-export DISPLAY=$display
-i=0
-until xdpyinfo >/dev/null 2>&1; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "Xvfb did not answer on $DISPLAY"
-    sleep 0.1
-done
-
-visible_window() {
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id")" = "$1" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for_window() {
-    i=0
-    until found=$(visible_window "$1"); do
-        i=$((i + 1))
-        [ $i -gt 150 ] && fail "no visible window \"$1\""
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early waiting for \"$1\""
-        sleep 0.1
-    done
-}
+. "$root/tests/support/xdisplay.sh"
+start_display "$work" || fail "no display of our own"
+display=$DISPLAY
 
 WELCOME="Corvane 3d Graphics Tweak Utility - 4JUN01"
 MAIN="Corvane 3D Graphics Tweak Utility"
