@@ -10,7 +10,7 @@
 #include "common/errors.h"
 #include "platform/posix/posixfile.h"
 #include "platform/posix/mapguard.h"
-#include "platform/posix/plainaccess.h"
+#include "platform/plainaccess.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +39,7 @@ FieldStoreHook& storeHook()
 
 std::atomic<bool> mappingsRefused{false};
 std::atomic<bool> populateUnsupported{false};
+std::atomic<uint64_t> writeCalls{0};
 
 const size_t PageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 // Page sizes are powers of two; a shift costs far less than the division a
@@ -114,6 +115,11 @@ void setFieldStoreHook(FieldStoreHook hook)
 void refuseMappingsForTests(bool refuse)
 {
     mappingsRefused = refuse;
+}
+
+uint64_t dataFileWriteCalls()
+{
+    return writeCalls.load(std::memory_order_relaxed);
 }
 
 struct DataFile::Impl {
@@ -350,6 +356,7 @@ void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
             hook(f.offset);
         size_t done = 0;
         while (done < 4) {
+            writeCalls.fetch_add(1, std::memory_order_relaxed);
             const ssize_t n = ::pwrite(file.get(), bytes + done, 4 - done,
                                        static_cast<off_t>(f.offset + static_cast<int64_t>(done)));
             if (n < 0 && errno == EINTR)

@@ -6,9 +6,11 @@
 #include "platform/datafile.h"
 
 #include "common/errors.h"
+#include "platform/plainaccess.h"
 #include "platform/win/winsupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +27,9 @@ FieldStoreHook& storeHook()
     static FieldStoreHook hook;
     return hook;
 }
+
+std::atomic<bool> mappingsRefused{false};
+std::atomic<uint64_t> writeCalls{0};
 
 [[noreturn]] void failShortRead()
 {
@@ -113,6 +118,16 @@ void setFieldStoreHook(FieldStoreHook hook)
     storeHook() = std::move(hook);
 }
 
+void refuseMappingsForTests(bool refuse)
+{
+    mappingsRefused = refuse;
+}
+
+uint64_t dataFileWriteCalls()
+{
+    return writeCalls.load(std::memory_order_relaxed);
+}
+
 struct DataFile::Impl {
     Handle file;
     std::vector<unsigned char> buffer;  // reads land here
@@ -159,6 +174,7 @@ struct DataFile::Impl {
     {
         OVERLAPPED o = at(offset);
         DWORD n = 0;
+        writeCalls.fetch_add(1, std::memory_order_relaxed);
         if (!::WriteFile(file.get(), bytes, length, &n, &o))
             throwTransferError(::GetLastError());
         if (n < length)

@@ -6,7 +6,7 @@
 #include "objdata/objdat.h"
 #include "support/testfiles.h"
 #ifndef _WIN32
-#include "platform/posix/plainaccess.h"
+#include "platform/plainaccess.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "objdata/objdat.h"
 #include "platform/fileio.h"
 #include "platform/posix/posixfile.h"
-#include "platform/posix/plainaccess.h"
+#include "platform/plainaccess.h"
 #include "support/processes.h"
 #include "support/testfiles.h"
 
