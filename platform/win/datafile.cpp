@@ -1,12 +1,16 @@
-// The object data file on Windows: plain reads and writes at absolute
-// offsets through one handle opened for shared reading and writing. Each
-// field is compared with what the file holds and written only when it
-// changes, so an unchanged command writes nothing at all.
+// The data file on Windows, in the same shape as the POSIX one: reads and
+// stores go through a view of the file, so a Save's stores cost about as
+// much as writing the file once, where a WriteFile per field would cost
+// hundreds of times more. Stores land in the same pages other programs read
+// and write, so their bytes beside ours survive. Where the system refuses a
+// mapping, plain reads and writes take over, a 64 KiB window at a time.
 
 #include "platform/datafile.h"
 
 #include "common/errors.h"
+#include "platform/fieldstores.h"
 #include "platform/plainaccess.h"
+#include "platform/win/viewguard.h"
 #include "platform/win/winsupport.h"
 
 #include <algorithm>
@@ -19,6 +23,7 @@ namespace cvt::platform {
 using win::Handle;
 using win::throwOpenError;
 using win::throwTransferError;
+using win::ViewGuard;
 
 namespace {
 
@@ -31,10 +36,7 @@ FieldStoreHook& storeHook()
 std::atomic<bool> mappingsRefused{false};
 std::atomic<uint64_t> writeCalls{0};
 
-[[noreturn]] void failShortRead()
-{
-    throwFileError(filecode::ReadBeyondEnd);
-}
+using stores::failShortRead;
 
 OVERLAPPED at(int64_t offset)
 {
@@ -104,11 +106,33 @@ Handle openRegularForWriting(const std::string& path)
     return file;
 }
 
-void encode(int32_t value, unsigned char* bytes)
+// Views of files this large start on a 2 MiB boundary: under Wine the host
+// kernel then takes 1 to 2 microseconds for the first store to each page,
+// instead of 30 to 50; on Windows the place makes no difference.
+constexpr uint64_t ViewAlignment = 2 * 1024 * 1024;
+
+// Maps all `size` bytes of `mapping` for reading and writing, on a 2 MiB
+// boundary when the file is that large. Null when the system refuses.
+unsigned char* mapView(HANDLE mapping, uint64_t size)
 {
-    const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+    if (size >= ViewAlignment) {
+        // Find a free stretch large enough, give it back and map there at
+        // once; another thread may take it meanwhile, so try a few times.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            void* free = ::VirtualAlloc(nullptr, size + ViewAlignment, MEM_RESERVE, PAGE_NOACCESS);
+            if (!free)
+                break;
+            const uint64_t aligned = (reinterpret_cast<uint64_t>(free) + ViewAlignment - 1)
+                                     & ~(ViewAlignment - 1);
+            ::VirtualFree(free, 0, MEM_RELEASE);
+            if (void* view = ::MapViewOfFileEx(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0,
+                                               static_cast<SIZE_T>(size),
+                                               reinterpret_cast<void*>(aligned)))
+                return static_cast<unsigned char*>(view);
+        }
+    }
+    return static_cast<unsigned char*>(
+        ::MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(size)));
 }
 
 }  // namespace
@@ -130,61 +154,116 @@ uint64_t dataFileWriteCalls()
 
 struct DataFile::Impl {
     Handle file;
-    std::vector<unsigned char> buffer;  // reads land here
+    Handle mapping;
+    unsigned char* view = nullptr;
+    size_t viewSize = 0;
+    ViewGuard guard;
+    std::vector<unsigned char> buffer;  // plain reads land here
+    std::vector<unsigned char> window;  // the plain stores' window, kept between calls
+    int64_t planSize = 0;               // the file's size at the last read
     int64_t storedEnd = 0;              // one past the last byte stored
+    bool locked = false;                // our lock over the stores' span is held
+    OVERLAPPED lockStart{};
+    DWORD lockLow = 0, lockHigh = 0;
 
-    // What store() compares with: the file's bytes from `windowStart`, read
-    // a window at a time (one system call per window instead of one per
-    // field) and kept up to date with our own stores.
-    std::vector<unsigned char> window;
-    int64_t windowStart = 0;
-    static constexpr size_t WindowSize = 64 * 1024;
-
-    int64_t currentSize() const
+    ~Impl()
     {
-        LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(file.get(), &size))
-            throwIoError(static_cast<int>(::GetLastError()));
-        return size.QuadPart;
+        unmap();
+        unlock();
     }
 
+    void unmap() noexcept
+    {
+        if (view) {
+            // After a fault the guard put private pages where the view was.
+            if (guard.release())
+                ::VirtualFree(view, 0, MEM_RELEASE);
+            else
+                ::UnmapViewOfFile(view);
+        }
+        view = nullptr;
+        mapping.close();
+    }
+
+    void unlock() noexcept
+    {
+        if (locked)
+            ::UnlockFileEx(file.get(), 0, lockLow, lockHigh, &lockStart);
+        locked = false;
+    }
+
+    int64_t size() const
+    {
+        LARGE_INTEGER s{};
+        if (!::GetFileSizeEx(file.get(), &s))
+            throwIoError(static_cast<int>(::GetLastError()));
+        return s.QuadPart;
+    }
+
+    // After an access to the view faulted: the file was cut short under us
+    // (where the system lets that happen), or a page could not be read in.
+    [[noreturn]] void failFaulted(int64_t offset, bool storing) const
+    {
+        if (offset + 4 > size())
+            failShortRead();
+        const DWORD err = guard.faultError();
+        throwTransferError(err != 0 ? err : storing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
+    }
+
+    [[noreturn]] void failStoring(int64_t reached, int64_t offset, bool storing)
+    {
+        storedEnd = reached;
+        failFaulted(offset, storing);
+    }
+
+    std::span<const unsigned char> readMapped(int64_t offset, size_t length);
+    std::span<const unsigned char> readPlain(int64_t offset, size_t length);
+    void lockSpanOf(std::span<const FieldStore> fields);
+    void storeMapped(std::span<const FieldStore> fields);
+    void storePlain(std::span<const FieldStore> fields);
+
+    // What the shared plain store loop needs (platform/fieldstores.h).
     std::span<const unsigned char> readAt(int64_t offset, size_t length)
     {
-        buffer.resize(length);
-        size_t got = 0;
-        while (got < length) {
-            const size_t left = length - got;
-            const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-            OVERLAPPED o = at(offset + static_cast<int64_t>(got));
-            DWORD n = 0;
-            if (!::ReadFile(file.get(), buffer.data() + got, chunk, &n, &o)) {
-                const DWORD err = ::GetLastError();
-                if (err == ERROR_HANDLE_EOF)
-                    break;
-                throwTransferError(err);
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        return {buffer.data(), got};
+        return readPlain(offset, length);
     }
-
-    void writeAt(int64_t offset, const unsigned char* bytes, DWORD length)
+    void writeAll(int64_t offset, const unsigned char* bytes, size_t length)
     {
         OVERLAPPED o = at(offset);
         DWORD n = 0;
         writeCalls.fetch_add(1, std::memory_order_relaxed);
-        if (!::WriteFile(file.get(), bytes, length, &n, &o))
+        if (!::WriteFile(file.get(), bytes, static_cast<DWORD>(length), &n, &o))
             throwTransferError(::GetLastError());
         if (n < length)
             throwFileError(filecode::DiskFull);
+    }
+    void cutTo(int64_t end)
+    {
+        FILE_END_OF_FILE_INFO info{};
+        info.EndOfFile.QuadPart = end;
+        ::SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &info, sizeof info);
     }
 };
 
 DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())
 {
-    impl_->file = openRegularForWriting(path);
+    Impl& d = *impl_;
+    d.file = openRegularForWriting(path);
+    const int64_t size = d.size();
+    d.planSize = size;
+    if (size <= 0 || mappingsRefused)
+        return;
+    d.mapping = Handle(::CreateFileMappingW(d.file.get(), nullptr, PAGE_READWRITE, 0, 0, nullptr));
+    if (!d.mapping.valid())
+        return;  // refused (some network redirectors): plain access
+    d.view = mapView(d.mapping.get(), static_cast<uint64_t>(size));
+    if (!d.view) {
+        d.mapping.close();
+        return;
+    }
+    d.viewSize = static_cast<size_t>(size);
+    if (!d.guard.watch(d.view, d.viewSize))
+        d.unmap();  // unguarded, a lost page would end the program
 }
 
 DataFile::~DataFile() = default;
@@ -193,52 +272,145 @@ std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
     if (offset < 0)
         failShortRead();
-    return impl_->readAt(offset, length);
+    if (impl_->view)
+        return impl_->readMapped(offset, length);  // notes the size itself
+    // The plan is made from what this returns: the stores check the file
+    // against the size it has now.
+    impl_->planSize = impl_->size();
+    return impl_->readPlain(offset, length);
+}
+
+std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t length)
+{
+    planSize = size();
+    // Only what the file holds now counts.
+    const auto end = static_cast<size_t>(std::min<int64_t>(planSize, static_cast<int64_t>(viewSize)));
+    if (static_cast<size_t>(offset) >= end)
+        return {};
+    length = std::min(length, end - static_cast<size_t>(offset));
+    // Touch each page, so that one that cannot be read is met here, where
+    // the guard catches it, rather than in the caller's loop.
+    constexpr size_t PageSize = 4096;
+    const size_t first = static_cast<size_t>(offset) & ~(PageSize - 1);
+    const size_t last = static_cast<size_t>(offset) + length;
+    for (size_t at = first; at < last; at += PageSize)
+        (void)*static_cast<volatile const unsigned char*>(view + at);
+    if (guard.faulted()) {
+        // The view is gone; the rest of the open uses plain reads and
+        // writes, which tell the causes apart.
+        unmap();
+        return readPlain(offset, length);
+    }
+    return {view + offset, length};
+}
+
+std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t length)
+{
+    buffer.resize(length);
+    size_t got = 0;
+    while (got < length) {
+        const size_t left = length - got;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        OVERLAPPED o = at(offset + static_cast<int64_t>(got));
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), buffer.data() + got, chunk, &n, &o)) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_HANDLE_EOF)
+                break;
+            throwTransferError(err);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return {buffer.data(), got};
+}
+
+// A store through the view passes over other programs' byte-range locks,
+// which only bind ReadFile and WriteFile. So before the first store the
+// span of the fields is locked for this open: where another program holds
+// a lock anywhere in it, the command fails with "File access denied" having
+// changed nothing, as a WriteFile into its range would have failed. Held
+// until the open ends, the lock also keeps well-behaved programs from
+// writing those bytes while the stores are under way.
+void DataFile::Impl::lockSpanOf(std::span<const FieldStore> fields)
+{
+    if (locked || fields.empty())
+        return;
+    int64_t from = fields.front().offset;
+    int64_t to = from + 4;
+    for (const FieldStore& f : fields) {
+        from = std::min(from, f.offset);
+        to = std::max(to, f.offset + 4);
+    }
+    if (from < 0)
+        return;  // the store loop fails there
+    lockStart = at(from);
+    const auto length = static_cast<uint64_t>(to - from);
+    lockLow = static_cast<DWORD>(length & 0xFFFFFFFFu);
+    lockHigh = static_cast<DWORD>(length >> 32);
+    if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, lockLow,
+                     lockHigh, &lockStart)) {
+        locked = true;
+        return;
+    }
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
+        throwFileError(filecode::AccessDenied);
+    // A file system without locks: nobody can hold one there either.
 }
 
 void DataFile::store(std::span<const FieldStore> fields)
 {
     Impl& d = *impl_;
-    const FieldStoreHook& hook = storeHook();
-    d.window.clear();
-    for (const FieldStore& f : fields) {
-        if (f.offset < 0)
-            failShortRead();
-        if (f.offset < d.windowStart
-            || f.offset + 4 > d.windowStart + static_cast<int64_t>(d.window.size())) {
-            const std::span<const unsigned char> got = d.readAt(f.offset, Impl::WindowSize);
-            d.window.assign(got.begin(), got.end());
-            d.windowStart = f.offset;
-            if (d.window.size() < 4)
-                failShortRead();  // the field lies past the end: never lengthen the file
-        }
-        unsigned char bytes[4];
-        encode(f.value, bytes);
-        unsigned char* held = d.window.data() + (f.offset - d.windowStart);
-        if (std::memcmp(held, bytes, 4) == 0)
-            continue;
-        if (hook)
-            hook(f.offset);
-        // A write past the end would lengthen the file: look again right
-        // before it, since another program may have cut the file meanwhile.
-        if (d.currentSize() < f.offset + 4)
-            failShortRead();
-        d.writeAt(f.offset, bytes, 4);
-        std::memcpy(held, bytes, 4);
-        d.storedEnd = std::max(d.storedEnd, f.offset + 4);
-    }
+    if (d.size() != d.planSize)
+        failShortRead();  // cut short, or lengthened, since the plan
+    d.lockSpanOf(fields);
+    if (d.view)
+        d.storeMapped(fields);
+    else
+        d.storePlain(fields);
+}
+
+void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
+{
+    // A field lies wholly inside when its offset is below `limit`; a
+    // negative offset, taken as unsigned, never is.
+    const uint64_t limit = viewSize >= 4 ? viewSize - 3 : 0;
+    size_t inside = 0;
+    while (inside < fields.size() && static_cast<uint64_t>(fields[inside].offset) < limit)
+        ++inside;
+    storedEnd = stores::storeThroughView(
+        view, fields, inside, guard.flag(), storeHook(), storedEnd,
+        [this](int64_t reached, int64_t offset, bool storing) { failStoring(reached, offset, storing); });
+    if (inside < fields.size())
+        failShortRead();
+}
+
+void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
+{
+    storedEnd = stores::storeInWindows(*this, window, fields, planSize, storeHook(), storedEnd);
 }
 
 void DataFile::flush()
 {
-    if (!::FlushFileBuffers(impl_->file.get()))
+    Impl& d = *impl_;
+    // Stores through the view dirty the file's pages in memory:
+    // FlushViewOfFile hands them to the file system, FlushFileBuffers sends
+    // everything the file system holds of the file to the disk.
+    if (d.view && !d.guard.faulted() && !::FlushViewOfFile(d.view, 0))
         throwTransferError(::GetLastError());
-    if (impl_->currentSize() < impl_->storedEnd)
-        failShortRead();  // cut short under us: a store landed past its end
+    if (!::FlushFileBuffers(d.file.get()))
+        throwTransferError(::GetLastError());
+    const int64_t now = d.size();
+    if (now < d.storedEnd || (d.storedEnd > 0 && now != d.planSize))
+        failShortRead();  // cut short under us: a store may be lost
 }
 
 void DataFile::close()
 {
+    impl_->unmap();
+    impl_->unlock();
     if (!impl_->file.close())
         throwTransferError(::GetLastError());
 }

@@ -4,10 +4,8 @@
 #include "common/errors.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
-#include "support/testfiles.h"
-#ifndef _WIN32
 #include "platform/plainaccess.h"
-#endif
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +19,9 @@ using cvt::test::TempDir;
 
 constexpr cvt::RangeValues Ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
 
-// The ways this system reaches the data file: false is its usual way, true
-// the plain reads and writes used where a mapping is refused.
-std::vector<bool> accessPaths()
-{
-#ifdef _WIN32
-    return {false};
-#else
-    return {false, true};
-#endif
-}
-
-void usePlainAccess(bool plain)
-{
-#ifndef _WIN32
-    cvt::platform::refuseMappingsForTests(plain);
-#else
-    (void)plain;
-#endif
-}
+// The ways the data file is reached: false is the mapping, true the plain
+// reads and writes used where a mapping is refused.
+const bool AccessPaths[] = {false, true};
 
 void put32(std::string& b, size_t at, int32_t v)
 {
@@ -179,9 +161,9 @@ TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
 TEST_F(Commands, RandomFilesMatchAFieldByFieldWalk)
 {
     const int32_t codes[] = {3, 6, 7, 8, 9, 12, 12, 12, 13, 18, 4, 5, 10, 11, 14, 15, 16, 17, 0, 99};
-    for (const bool plain : accessPaths()) {
+    for (const bool plain : AccessPaths) {
         SCOPED_TRACE(plain ? "plain reads and writes" : "usual access");
-        usePlainAccess(plain);
+        cvt::platform::refuseMappingsForTests(plain);
         std::mt19937 rng(20261215);
         int failures = 0;
         for (int round = 0; round < 300; ++round) {
@@ -223,7 +205,7 @@ TEST_F(Commands, RandomFilesMatchAFieldByFieldWalk)
         }
         EXPECT_GT(failures, 30);  // the cut files did reach the failure paths
     }
-    usePlainAccess(false);
+    cvt::platform::refuseMappingsForTests(false);
 }
 
 }  // namespace

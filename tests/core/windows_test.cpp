@@ -7,6 +7,7 @@
 #include "objdata/datafilelocation.h"
 #include "platform/fileio.h"
 #include "platform/datafile.h"
+#include "platform/plainaccess.h"
 #include "platform/profile.h"
 #include "platform/win/winsupport.h"
 #include "settings/cvtkini.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -198,21 +200,41 @@ TEST(WindowsDataFile, FileHeldByAnotherOpenIsAccessDenied)
     EXPECT_EQ(cvt::test::fieldAt(cvt::test::readBytes(path), 240), 5);
 }
 
+// Stores through the view would pass over another program's locked range,
+// so a lock anywhere in the span of the fields a command changes fails it
+// before anything is stored; a lock elsewhere in the file is no obstacle.
 TEST(WindowsDataFile, LockedRangeIsAccessDenied)
 {
     TempDir dir;
     cvt::IniStore ini(dir.file("cvtk.INI"));
     const std::string path = dir.file("objdat.dat");
-    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}});
-    cvt::test::writeBytes(path, before);
-    {
-        // Shared, but the flash record's ranges are locked by another open.
-        auto held = cvt::test::HeldFile::withLockedRange(path, 240, 20);
-        if (cvt::test::readBytes(path) == before)
-            GTEST_SKIP() << "this system does not enforce locked ranges on other opens (Wine)";
-        EXPECT_EQ(optionFailure(path, ini), "File access denied");
+    const std::string before =
+        cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}, {4, 0, {}}, {12, 8, {}}});
+    const struct {
+        const char* what;
+        uint64_t offset, length;
+        const char* text;
+    } cases[] = {
+        {"the first preset's ranges", 240, 20, "File access denied"},
+        {"opaque bytes between the two presets", 300, 8, "File access denied"},
+        {"the header", 0, 100, "(no failure)"},
+        {"past the last field changed", 460, 40, "(no failure)"},
+    };
+    for (const bool plain : {false, true}) {
+        cvt::platform::refuseMappingsForTests(plain);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? ", plain writes" : ", mapping"));
+            cvt::test::writeBytes(path, before);
+            {
+                auto held = cvt::test::HeldFile::withLockedRange(path, c.offset, c.length);
+                EXPECT_EQ(optionFailure(path, ini), c.text);
+            }
+            const std::string after = cvt::test::readBytes(path);
+            EXPECT_EQ(after, std::string(c.text) == "(no failure)"
+                                 ? cvt::test::walkFlashOption(before, 1).bytes : before);
+        }
     }
-    EXPECT_EQ(cvt::test::readBytes(path), before);
+    cvt::platform::refuseMappingsForTests(false);
 }
 
 TEST(WindowsDataFile, UnicodePathIsEditedInPlace)
@@ -262,34 +284,147 @@ TEST(WindowsDataFile, UnchangedSaveWritesNothing)
     EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(saved, ranges, 0).bytes);
 }
 
-// Another program cuts the file short in the middle of a Save: the store
-// that would now lie past the end fails, and the file never grows back.
+// Another program cuts the file short during a Save, before the first
+// store, between two, at the last one, to inside a field or past every
+// field. While a view of the file exists the system refuses the cut and the
+// Save finishes; without one (plain writes), the Save fails with "Read
+// beyond end of file". Either way the file is never lengthened, and a
+// failed Save records nothing in the settings file.
 TEST(WindowsDataFile, FileCutShortDuringSaveIsNeverLengthened)
+{
+    TempDir dir;
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {6, 0, {}}, {7, 0, {}}});
+    cvt::RangeValues ranges;
+    ranges.fill(7000);
+    const std::string saved = cvt::test::walkSave(before, ranges, 0).bytes;
+    const struct {
+        int64_t atStore;  // the store before which the file is cut
+        uintmax_t left;
+    } cases[] = {{140, 100}, {140, 142}, {240, 230}, {240, 300}, {340, 342}, {340, 344}, {340, 399}};
+    for (const bool plain : {false, true}) {
+        cvt::platform::refuseMappingsForTests(plain);
+        for (const auto& c : cases) {
+            SCOPED_TRACE((plain ? "plain writes, cut at " : "mapping, cut at ")
+                         + std::to_string(c.atStore) + " to " + std::to_string(c.left));
+            cvt::test::writeBytes(path, before);
+            std::filesystem::remove(cvt::test::fsPath(dir.file("cvtk.INI")));
+            cvt::IniStore ini(dir.file("cvtk.INI"));
+            bool cut = false;
+            cvt::platform::setFieldStoreHook([&](int64_t offset) {
+                std::error_code refused;
+                if (offset == c.atStore)
+                    std::filesystem::resize_file(cvt::test::fsPath(path), c.left, refused);
+                cut = cut || (offset == c.atStore && !refused);
+            });
+            const std::string failure =
+                cvt::test::failureOf([&] { cvt::saveRanges(path, ranges, 0, ini); });
+            cvt::platform::setFieldStoreHook(nullptr);
+            const std::string after = cvt::test::readBytes(path);
+            if (!cut) {
+                EXPECT_FALSE(plain) << "only a view keeps the file from being cut";
+                EXPECT_EQ(failure, "(no failure)");
+                EXPECT_EQ(after, saved);
+                continue;
+            }
+            EXPECT_EQ(failure, "Read beyond end of file");
+            ASSERT_EQ(after.size(), c.left);
+            // What is left holds each field either as it was or as saved.
+            for (size_t at = 0; at < after.size(); ++at) {
+                if (after[at] != before[at])
+                    EXPECT_EQ(after[at], saved[at]) << "byte " << at;
+            }
+            EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
+        }
+    }
+    cvt::platform::refuseMappingsForTests(false);
+}
+
+// Where the data file's bytes are mapped in this process, found by their
+// contents among the mapped views; null when nowhere.
+unsigned char* viewHolding(const std::string& bytes)
+{
+    MEMORY_BASIC_INFORMATION m{};
+    for (auto* at = static_cast<unsigned char*>(nullptr);
+         ::VirtualQuery(at, &m, sizeof m) == sizeof m; at = static_cast<unsigned char*>(m.BaseAddress) + m.RegionSize) {
+        if (m.Type == MEM_MAPPED && m.State == MEM_COMMIT && (m.Protect & PAGE_READWRITE)
+            && m.RegionSize >= bytes.size()
+            && std::memcmp(m.BaseAddress, bytes.data(), bytes.size()) == 0)
+            return static_cast<unsigned char*>(m.BaseAddress);
+    }
+    return nullptr;
+}
+
+int outsideFaults = 0;
+void* noAccessPage = nullptr;
+
+// The program's own handler after the data file's guard: it counts what
+// reaches it and makes the page it was given readable.
+LONG CALLBACK countOutsideFaults(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    if (r->ExceptionCode == 0xE0C0FFEE) {
+        ++outsideFaults;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2
+        && r->ExceptionInformation[1] == reinterpret_cast<ULONG_PTR>(noAccessPage)) {
+        ++outsideFaults;
+        DWORD was = 0;
+        ::VirtualProtect(noAccessPage, 4096, PAGE_READWRITE, &was);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A fault inside the view of the data file (here a page of it made
+// inaccessible, as a page the disk cannot give back would be) fails the
+// Save with a text and the program carries on; an exception anywhere else
+// during a Save goes on to the program's next handler.
+TEST(WindowsDataFile, FaultsInsideTheViewFailTheSaveOthersPassOn)
 {
     TempDir dir;
     cvt::IniStore ini(dir.file("cvtk.INI"));
     const std::string path = dir.file("objdat.dat");
-    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {6, 0, {}}, {7, 0, {}}});
-    cvt::test::writeBytes(path, before);
-    cvt::platform::setFieldStoreHook([&](int64_t offset) {
-        if (offset == 240)
-            std::filesystem::resize_file(cvt::test::fsPath(path), 230);
-    });
+    const std::string before = cvt::test::makeDataFile(std::vector<cvt::test::Record>(90, {3, 0, {}}));
     cvt::RangeValues ranges;
     ranges.fill(7000);
-    std::string failure;
-    try {
-        cvt::saveRanges(path, ranges, 0, ini);
-    } catch (const cvt::FileError& e) {
-        failure = e.what();
-    }
+
+    cvt::test::writeBytes(path, before);
+    bool found = false;
+    cvt::platform::setFieldStoreHook([&](int64_t offset) {
+        unsigned char* view = offset == 140 ? viewHolding(before) : nullptr;
+        DWORD was = 0;
+        found = found || (view && ::VirtualProtect(view + 4096, 4096, PAGE_NOACCESS, &was));
+    });
+    EXPECT_EQ(cvt::test::failureOf([&] { cvt::saveRanges(path, ranges, 0, ini); }), "I/O error 30");
     cvt::platform::setFieldStoreHook(nullptr);
-    EXPECT_EQ(failure, "Read beyond end of file");
+    EXPECT_TRUE(found);
     const std::string after = cvt::test::readBytes(path);
-    ASSERT_EQ(after.size(), 230u);
-    EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);
-    EXPECT_EQ(after.substr(144), before.substr(144, 230 - 144));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);  // stored before the lost page
+    EXPECT_EQ(after.substr(4096), before.substr(4096));
     EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
+
+    // Outside the view: an access fault elsewhere and an exception of the
+    // program's own, both while the view is watched.
+    noAccessPage = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    void* handler = ::AddVectoredExceptionHandler(0, countOutsideFaults);
+    cvt::test::writeBytes(path, before);
+    int seen = -1;
+    cvt::platform::setFieldStoreHook([&](int64_t offset) {
+        if (offset != 140)
+            return;
+        (void)*static_cast<volatile unsigned char*>(noAccessPage);
+        ::RaiseException(0xE0C0FFEE, 0, 0, nullptr);
+        seen = outsideFaults;
+    });
+    EXPECT_EQ(cvt::test::failureOf([&] { cvt::saveRanges(path, ranges, 0, ini); }), "(no failure)");
+    cvt::platform::setFieldStoreHook(nullptr);
+    ::RemoveVectoredExceptionHandler(handler);
+    ::VirtualFree(noAccessPage, 0, MEM_RELEASE);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(before, ranges, 0).bytes);
 }
 
 // Failures that cannot be made to happen here (a full disk, a network gone)
