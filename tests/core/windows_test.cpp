@@ -331,8 +331,9 @@ TEST(WindowsDataFile, FileCutShortDuringSaveIsNeverLengthened)
             ASSERT_EQ(after.size(), c.left);
             // What is left holds each field either as it was or as saved.
             for (size_t at = 0; at < after.size(); ++at) {
-                if (after[at] != before[at])
+                if (after[at] != before[at]) {
                     EXPECT_EQ(after[at], saved[at]) << "byte " << at;
+                }
             }
             EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
         }
