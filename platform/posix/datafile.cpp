@@ -1,13 +1,15 @@
-// The data file on POSIX systems. Reads and stores go through a shared
-// mapping of the file: storing a whole Save's fields that way costs about as
-// much as writing the file once, where a system call per field would cost
-// tens of times more. Stores land in the same pages other processes read and
-// write, so their bytes beside ours survive. Where a file system refuses a
-// shared writable mapping, plain positioned reads and writes take over.
+// The data file on POSIX systems, in the same shape as the Windows one:
+// reads and stores go through a shared mapping of the file, so a Save's
+// stores cost about as much as writing the file once, where a system call
+// per field would cost tens of times more. Stores land in the same pages
+// other processes read and write, so their bytes beside ours survive. Where
+// a file system refuses a shared writable mapping, plain positioned reads
+// and writes take over, a 64 KiB window at a time.
 
 #include "platform/datafile.h"
 
 #include "common/errors.h"
+#include "platform/fieldstores.h"
 #include "platform/posix/posixfile.h"
 #include "platform/posix/mapguard.h"
 #include "platform/plainaccess.h"
@@ -46,19 +48,7 @@ const size_t PageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 // run-time page size would otherwise need per field.
 const int PageShift = __builtin_ctzl(PageSize);
 
-void encode(int32_t value, unsigned char out[4])
-{
-    const auto v = static_cast<uint32_t>(value);
-    out[0] = static_cast<unsigned char>(v);
-    out[1] = static_cast<unsigned char>(v >> 8);
-    out[2] = static_cast<unsigned char>(v >> 16);
-    out[3] = static_cast<unsigned char>(v >> 24);
-}
-
-[[noreturn]] void failShortRead()
-{
-    throwFileError(filecode::ReadBeyondEnd);
-}
+using stores::failShortRead;
 
 // Opens `path` for reading and writing only once it is known to be a regular
 // file that someone may write: opening a device can have effects by itself.
@@ -128,6 +118,8 @@ struct DataFile::Impl {
     size_t mapSize = 0;
     MapGuard guard;
     std::vector<unsigned char> buffer;  // plain reads land here
+    std::vector<unsigned char> window;  // the plain stores' window, kept between calls
+    int64_t planSize = 0;               // the file's size at the last read
     int64_t storedEnd = 0;              // one past the last byte stored
 
     ~Impl() { unmap(); }
@@ -163,12 +155,37 @@ struct DataFile::Impl {
     size_t prefaultPagesOf(std::span<const FieldStore> fields) const;
     void storeMapped(std::span<const FieldStore> fields);
     void storePlain(std::span<const FieldStore> fields);
+
+    // What the shared plain store loop needs (platform/fieldstores.h).
+    int64_t size() const { return currentSize(file.get()); }
+    std::span<const unsigned char> readAt(int64_t offset, size_t length)
+    {
+        return readPlain(offset, length);
+    }
+    void writeAll(int64_t offset, const unsigned char* bytes, size_t length)
+    {
+        size_t done = 0;
+        while (done < length) {
+            writeCalls.fetch_add(1, std::memory_order_relaxed);
+            const ssize_t n = ::pwrite(file.get(), bytes + done, length - done,
+                                       static_cast<off_t>(offset + static_cast<int64_t>(done)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwTransferError(errno);
+            if (n == 0)
+                throwFileError(filecode::DiskFull);
+            done += static_cast<size_t>(n);
+        }
+    }
+    void cutTo(int64_t end) { (void)::ftruncate(file.get(), static_cast<off_t>(end)); }
 };
 
 DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())
 {
     impl_->file = FileHandle(openRegularForWriting(path));
     const int64_t size = currentSize(impl_->file.get());
+    impl_->planSize = size;
     if (size <= 0 || mappingsRefused)
         return;
     void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED,
@@ -187,15 +204,20 @@ std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
     if (offset < 0)
         failShortRead();
-    return impl_->map ? impl_->readMapped(offset, length) : impl_->readPlain(offset, length);
+    if (impl_->map)
+        return impl_->readMapped(offset, length);  // notes the size itself
+    // The plan is made from what this returns: the stores check the file
+    // against the size it has now.
+    impl_->planSize = impl_->size();
+    return impl_->readPlain(offset, length);
 }
 
 std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t length)
 {
     // Only what the file holds now counts: the mapping's last page reads as
     // zeros past a new end, and pages wholly past it fault.
-    const auto end = static_cast<size_t>(
-        std::min<int64_t>(currentSize(file.get()), static_cast<int64_t>(mapSize)));
+    planSize = size();
+    const auto end = static_cast<size_t>(std::min<int64_t>(planSize, static_cast<int64_t>(mapSize)));
     if (static_cast<size_t>(offset) >= end)
         return {};
     length = std::min(length, end - static_cast<size_t>(offset));
@@ -238,6 +260,8 @@ std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t 
 
 void DataFile::store(std::span<const FieldStore> fields)
 {
+    if (impl_->size() != impl_->planSize)
+        failShortRead();  // cut short, or lengthened, since the plan
     if (impl_->map)
         impl_->storeMapped(fields);
     else
@@ -296,79 +320,16 @@ size_t DataFile::Impl::prefaultPagesOf(std::span<const FieldStore> fields) const
 void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
 {
     const size_t inside = prefaultPagesOf(fields);
-    const bool hooked = static_cast<bool>(storeHook());
-    unsigned char* const bytesAt = map;
-    // A Save stores tens of thousands of fields, so the loop is kept lean:
-    // no bounds checks (the prefault pass counted the fields inside), the
-    // guard's flag and the last byte stored kept at hand.
-    const std::atomic<bool>& faulted = guard.flag();
-    int64_t end = storedEnd;
-    auto storeOne = [&](const FieldStore& f) __attribute__((always_inline)) {
-        const int64_t offset = f.offset;
-        unsigned char bytes[4];
-        encode(f.value, bytes);
-        unsigned char* at = bytesAt + offset;
-        const bool same = std::memcmp(at, bytes, 4) == 0;
-        if (MapGuard::faulted(faulted)) [[unlikely]]
-            failStoring(end, offset, false);
-        if (same)
-            return;
-        if (hooked) [[unlikely]]
-            storeHook()(offset);
-        std::memcpy(at, bytes, 4);
-        if (MapGuard::faulted(faulted)) [[unlikely]]
-            failStoring(end, offset, true);
-        end = std::max(end, offset + 4);
-    };
-    // Each field's bytes are compared before they are stored, and a Save's
-    // fields lie too far apart for the processor to guess the next: asking
-    // for a field's line a few fields ahead lets those loads overlap.
-    constexpr size_t Ahead = 16;
-    const FieldStore* f = fields.data();
-    const FieldStore* const last = f + inside;
-    if (inside > Ahead) {
-        for (const FieldStore* const prefetched = last - Ahead; f != prefetched; ++f) {
-            __builtin_prefetch(bytesAt + f[Ahead].offset, 1);
-            storeOne(*f);
-        }
-    }
-    for (; f != last; ++f)
-        storeOne(*f);
-    storedEnd = end;
+    storedEnd = stores::storeThroughView(
+        map, fields, inside, guard.flag(), storeHook(), storedEnd,
+        [this](int64_t reached, int64_t offset, bool storing) { failStoring(reached, offset, storing); });
     if (inside < fields.size())
         failShortRead();
 }
 
 void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
 {
-    const FieldStoreHook& hook = storeHook();
-    for (const FieldStore& f : fields) {
-        if (f.offset < 0)
-            failShortRead();
-        unsigned char bytes[4];
-        encode(f.value, bytes);
-        const std::span<const unsigned char> now = readPlain(f.offset, 4);
-        if (now.size() < 4)
-            failShortRead();  // never lengthen the file
-        if (std::memcmp(now.data(), bytes, 4) == 0)
-            continue;
-        if (hook)
-            hook(f.offset);
-        size_t done = 0;
-        while (done < 4) {
-            writeCalls.fetch_add(1, std::memory_order_relaxed);
-            const ssize_t n = ::pwrite(file.get(), bytes + done, 4 - done,
-                                       static_cast<off_t>(f.offset + static_cast<int64_t>(done)));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throwTransferError(errno);
-            if (n == 0)
-                throwFileError(filecode::DiskFull);
-            done += static_cast<size_t>(n);
-        }
-        storedEnd = std::max(storedEnd, f.offset + 4);
-    }
+    storedEnd = stores::storeInWindows(*this, window, fields, planSize, storeHook(), storedEnd);
 }
 
 void DataFile::flush()
@@ -379,8 +340,9 @@ void DataFile::flush()
         if (errno != EINTR)
             throwTransferError(errno);
     }
-    if (currentSize(impl_->file.get()) < impl_->storedEnd)
-        failShortRead();  // cut short under us: a store landed past its end
+    const int64_t now = impl_->size();
+    if (now < impl_->storedEnd || (impl_->storedEnd > 0 && now != impl_->planSize))
+        failShortRead();  // cut short under us: a store may be lost
 }
 
 void DataFile::close()

@@ -263,21 +263,26 @@ TEST_F(Faults, DiskFullForRealOnAFileWithHoles)
     expectNoRangeKeys();
 }
 
-// Another process cuts the data file short while Save runs: the pages past
-// its new end are gone from under the program, which must report it and
-// carry on, and must not lengthen the file again. A cut inside the last page
-// leaves stores past the new end in memory that no longer belongs to the
-// file: that must fail too, never pass for a success.
+// Another process cuts the data file short while Save runs: before the
+// first store, at the last record's store, to inside the last page, or past
+// every field. Pages past the new end are gone from under the mapping; plain
+// writes at an offset past it would lengthen the file with zeros. Either way
+// the Save must fail with "Read beyond end of file", must not lengthen the
+// file, and leaves each field inside either as it was or as saved.
 TEST_F(Faults, DataFileCutShortDuringSave)
 {
     const struct {
         const char* what;
         uint32_t records;
+        int64_t atStore;  // the store before which the file is cut
         off_t left;
     } cases[] = {
-        {"later pages gone", 300, 4000},   // records 0 to 38 and part of the first page
-        {"cut inside the only page", 39, 2000},
-        {"cut inside the last page", 80, 6000},
+        {"later pages gone", 300, 140, 4000},  // records 0 to 38 and part of the first page
+        {"cut inside the only page", 39, 140, 2000},
+        {"cut inside the last page", 80, 140, 6000},
+        {"cut at the last record's store", 300, 30040, 5000},
+        {"cut through the last field", 300, 30040, 30042},
+        {"cut past every field", 300, 30040, 30050},
     };
     for (const auto& c : cases) {
         for (const bool plain : {false, true}) {
@@ -287,8 +292,8 @@ TEST_F(Faults, DataFileCutShortDuringSave)
             const std::string result = inChild([&]() -> std::string {
                 cvt::platform::refuseMappingsForTests(plain);
                 const int other = ::open(data.c_str(), O_RDWR);
-                cvt::platform::setFieldStoreHook([&](int64_t) {
-                    if (::ftruncate(other, c.left) != 0)
+                cvt::platform::setFieldStoreHook([&](int64_t offset) {
+                    if (offset == c.atStore && ::ftruncate(other, c.left) != 0)
                         throw std::runtime_error("ftruncate failed");
                 });
                 std::string texts = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
@@ -303,12 +308,12 @@ TEST_F(Faults, DataFileCutShortDuringSave)
 
             const std::string after = readBytes(dir.file("after.dat"));
             ASSERT_EQ(after.size(), static_cast<size_t>(c.left));
-            std::string expected = before.substr(0, static_cast<size_t>(c.left));
-            for (uint32_t i = 0; cvt::layout::recordBase(i) + 44 <= c.left; ++i)
-                for (int b = 0; b < 4; ++b)
-                    expected[cvt::layout::recordBase(i) + 40 + b] =
-                        static_cast<char>(static_cast<uint32_t>(12000) >> (8 * b));
-            EXPECT_EQ(firstDifference(after, expected), "");
+            const std::string saved = cvt::test::walkSave(before, Ranges, 0).bytes;
+            for (size_t at = 0; at < after.size(); ++at) {
+                if (after[at] != before[at]) {
+                    ASSERT_EQ(after[at], saved[at]) << "byte " << at;
+                }
+            }
             EXPECT_EQ(fieldAt(readBytes(data), cvt::layout::recordBase(c.records - 1) + 40), 12000);
         }
     }
