@@ -103,27 +103,9 @@ StorePlan planFlashOption(std::span<const unsigned char> file, int32_t optionVal
 
 namespace {
 
-// Save's range walk alone: each category's range to range 1 of its records.
-// Returns false where it meets a field past the end.
-bool planRanges(const Bytes& b, uint16_t count, const RangeValues& ranges, StorePlan& plan)
-{
-    for (uint32_t i = 0; i < count; ++i) {
-        const int64_t base = layout::recordBase(i);
-        if (!b.holds(base + layout::CodeOffset, 4))
-            return false;
-        if (const auto index = categoryIndex(b.field(base + layout::CodeOffset))) {
-            if (!b.holds(base + layout::Range1Offset, 4))
-                return false;
-            if (b.field(base + layout::Range1Offset) != ranges[*index])
-                plan.stores.push_back({base + layout::Range1Offset, ranges[*index]});
-        }
-    }
-    return true;
-}
-
-// Save's pass when every record lies wholly inside the file, as in any file
-// the game wrote: no field can be missing, so the loop needs no bounds
-// checks. The same walk as the general pass below, without its checks.
+// Save's pass over the records that lie wholly inside the file, which in
+// any file the game wrote are all of them: no field can be missing, so the
+// loop needs no bounds checks.
 void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValues& ranges,
                      StorePlan& plan, std::vector<int64_t>& flashBases)
 {
@@ -171,51 +153,61 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
         return plan;
     }
 
-    // One pass does the work of both walks: the range walk, and what the
-    // option walk needs from each record. An impact-flash record's range 1
-    // is left out where the preset's range 1 follows it in the same place:
-    // storing the explosions range there would only be overwritten, and a
-    // Save that changes nothing must not touch the file.
+    // One walk does the work of both of the command's walks: the range walk,
+    // and what the option walk needs from each record. An impact-flash
+    // record's range 1 is left out where the preset's range 1 follows it in
+    // the same place: storing the explosions range there would only be
+    // overwritten, and a Save that changes nothing must not touch the file.
+    // The walk runs bounds-free over the records wholly inside the file; at
+    // most one record after them is there in part, and is walked with checks.
+    const auto size = static_cast<int64_t>(file.size());
+    const auto whole = static_cast<uint32_t>(
+        size < layout::HeaderSize
+            ? 0 : std::min<int64_t>(*count, (size - layout::HeaderSize) / layout::RecordSize));
     std::vector<int64_t> flashBases;
+    planRangesWhole(file.data(), static_cast<uint16_t>(whole), ranges, plan, flashBases);
+
     uint32_t presetStop = *count;  // first record whose sub-code lies past the end
-    if (b.holds(0, layout::recordBase(*count))) {
-        planRangesWhole(file.data(), *count, ranges, plan, flashBases);
-    } else {
-        // Where the range walk fails, before the option walk starts, it
-        // leaves every range before it, impact-flash records' included.
-        auto rangeWalkFails = [&] {
-            plan.stores.clear();
-            planRanges(b, *count, ranges, plan);
-            plan.complete = false;
-            return std::move(plan);
-        };
-        plan.stores.resize(*count);
-        size_t kept = 0;
-        for (uint32_t i = 0; i < *count; ++i) {
-            const int64_t base = layout::recordBase(i);
-            if (!b.holds(base + layout::CodeOffset, 4))
-                return rangeWalkFails();
-            const int32_t code = b.field(base + layout::CodeOffset);
-            const int index = categoryIndexOrNone(code);
-            if (!b.holds(base + layout::Range1Offset, 4) && index >= 0)
-                return rangeWalkFails();
+    bool rangeWalkFails = false;
+    if (whole < *count) {
+        const int64_t base = layout::recordBase(whole);
+        const int index = b.holds(base + layout::CodeOffset, 4)
+                              ? categoryIndexOrNone(b.field(base + layout::CodeOffset)) : -1;
+        const bool rangeThere = b.holds(base + layout::Range1Offset, 4);
+        // The range walk fails at a code past the end, at a range it must
+        // write past the end, and at the code of the next record, if counted.
+        rangeWalkFails = !b.holds(base + layout::CodeOffset, 4) || (index >= 0 && !rangeThere)
+                         || whole + 1 < *count;
+        if (b.holds(base + layout::CodeOffset, 4) && (index < 0 || rangeThere)) {
             bool flash = false;
-            if (presetStop == *count) {
-                if (!b.holds(base + layout::SubCodeOffset, 4))
-                    presetStop = i;
-                else if (code == FlashCategoryCode
-                         && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
-                    flash = true;
-                    flashBases.push_back(base);
-                }
+            if (!b.holds(base + layout::SubCodeOffset, 4))
+                presetStop = whole;
+            else if (b.field(base + layout::CodeOffset) == FlashCategoryCode
+                     && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
+                flash = true;
+                flashBases.push_back(base);
             }
-            const int32_t value = ranges[static_cast<size_t>(index) & 7];
-            const int32_t now = b.holds(base + layout::Range1Offset, 4)
-                                    ? b.field(base + layout::Range1Offset) : ~value;
-            plan.stores[kept] = {base + layout::Range1Offset, value};
-            kept += static_cast<size_t>((index >= 0) & !flash & (now != value));
+            const int64_t at = base + layout::Range1Offset;
+            if (index >= 0 && !flash && b.field(at) != ranges[static_cast<size_t>(index)])
+                plan.stores.push_back({at, ranges[static_cast<size_t>(index)]});
         }
-        plan.stores.resize(kept);
+    }
+    if (rangeWalkFails) {
+        // The command fails in its range walk, before the option walk
+        // starts: every range before the failure is stored, impact-flash
+        // records' included, in the walk's order.
+        const int32_t value = ranges[static_cast<size_t>(*categoryIndex(FlashCategoryCode))];
+        const size_t rangeStores = plan.stores.size();
+        for (int64_t base : flashBases) {
+            if (b.field(base + layout::Range1Offset) != value)
+                plan.stores.push_back({base + layout::Range1Offset, value});
+        }
+        std::inplace_merge(plan.stores.begin(), plan.stores.begin() + static_cast<ptrdiff_t>(rangeStores),
+                           plan.stores.end(), [](const platform::FieldStore& x, const platform::FieldStore& y) {
+                               return x.offset < y.offset;
+                           });
+        plan.complete = false;
+        return plan;
     }
 
     // The preset goes on top of the ranges.
