@@ -50,15 +50,23 @@ public:
     // Stores each field in order. A field whose bytes already hold the value
     // is left alone; the hook runs before each other one. List only fields
     // meant to change: the pages of the listed fields may be made ready for
-    // writing in one go beforehand, which marks them dirty. A field that does not lie wholly inside the file fails with
-    // "Read beyond end of file" before anything is written to it, so the file
-    // never grows. Stops at the first failure: no space gives "Disk full",
-    // any other system failure "I/O error %d".
+    // writing in one go beforehand, which marks them dirty.
+    //
+    // The plan was made from what read() returned, so the file must still be
+    // the size it had then: a file cut short or lengthened since, and a
+    // field that does not lie wholly inside the file, fail with "Read beyond
+    // end of file" before anything is written there; no store ever
+    // lengthens the file. Where the system has byte-range locks that a
+    // store through a mapping would pass over (Windows), a lock held by
+    // another program anywhere in the span of the fields fails with "File
+    // access denied" before the first store. Stops at the first failure: no
+    // space gives "Disk full", any other system failure "I/O error %d".
     void store(std::span<const FieldStore> fields);
 
     // Makes every store durable, then checks that the file still reaches the
-    // last byte stored ("Read beyond end of file" when another process cut it
-    // short). No space gives "Disk full", any other failure "I/O error %d".
+    // last byte stored and, after any store, is still the size the plan was
+    // made from ("Read beyond end of file" when another process changed it).
+    // No space gives "Disk full", any other failure "I/O error %d".
     void flush();
 
     // Closes the file and reports a failure of the close itself, as flush().

@@ -21,8 +21,9 @@
 //   plan's size; after, it must still be. A write that finds the file's end
 //   exactly at its own end, short of the plan's size, may have made that end
 //   itself: it then cuts the file back to where the zeros before its bytes
-//   begin, which is never longer than the other program left it (at most
-//   shorter by zeros that program left at its end), and fails.
+//   begin. That is never longer than the other program left it; it is
+//   shorter only by zeros that program left at its end, or by the part of
+//   the field it left, which the write had already replaced. Then it fails.
 
 #include "common/errors.h"
 #include "platform/datafile.h"
@@ -30,7 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <span>
+#include <vector>
 
 namespace cvt::platform::stores {
 
@@ -47,6 +50,47 @@ inline void encode(int32_t value, unsigned char out[4])
     out[2] = static_cast<unsigned char>(v >> 16);
     out[3] = static_cast<unsigned char>(v >> 24);
 }
+
+// The plain reads' buffer. It outlives the open: a Save reads the whole
+// file, and a fresh buffer of its size, allocated and touched on every
+// Save, costs more than the reading itself.
+class KeptBuffer {
+public:
+    KeptBuffer()
+    {
+        const std::lock_guard<std::mutex> hold(lock());
+        bytes_.swap(spare());
+    }
+    ~KeptBuffer()
+    {
+        const std::lock_guard<std::mutex> hold(lock());
+        if (spare().capacity() < bytes_.capacity())
+            spare().swap(bytes_);
+    }
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+    // Room for `length` bytes, which hold whatever was there before.
+    unsigned char* room(size_t length)
+    {
+        if (bytes_.size() < length)
+            bytes_.resize(length);
+        return bytes_.data();
+    }
+
+private:
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<unsigned char>& spare()
+    {
+        static std::vector<unsigned char> v;
+        return v;
+    }
+    std::vector<unsigned char> bytes_;
+};
 
 // A guard's flag, read after an access to the view.
 inline bool faulted(const std::atomic<bool>& flag) noexcept

@@ -117,7 +117,7 @@ struct DataFile::Impl {
     unsigned char* map = nullptr;
     size_t mapSize = 0;
     MapGuard guard;
-    std::vector<unsigned char> buffer;  // plain reads land here
+    stores::KeptBuffer buffer;          // plain reads land here
     std::vector<unsigned char> window;  // the plain stores' window, kept between calls
     int64_t planSize = 0;               // the file's size at the last read
     int64_t storedEnd = 0;              // one past the last byte stored
@@ -242,10 +242,10 @@ std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t
 
 std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t length)
 {
-    buffer.resize(length);
+    unsigned char* const into = buffer.room(length);
     size_t got = 0;
     while (got < length) {
-        const ssize_t n = ::pread(file.get(), buffer.data() + got, length - got,
+        const ssize_t n = ::pread(file.get(), into + got, length - got,
                                   static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (n < 0 && errno == EINTR)
             continue;
@@ -255,7 +255,7 @@ std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t 
             break;
         got += static_cast<size_t>(n);
     }
-    return {buffer.data(), got};
+    return {into, got};
 }
 
 void DataFile::store(std::span<const FieldStore> fields)

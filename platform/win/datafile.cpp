@@ -158,7 +158,7 @@ struct DataFile::Impl {
     unsigned char* view = nullptr;
     size_t viewSize = 0;
     ViewGuard guard;
-    std::vector<unsigned char> buffer;  // plain reads land here
+    stores::KeptBuffer buffer;          // plain reads land here
     std::vector<unsigned char> window;  // the plain stores' window, kept between calls
     int64_t planSize = 0;               // the file's size at the last read
     int64_t storedEnd = 0;              // one past the last byte stored
@@ -306,14 +306,14 @@ std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t
 
 std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t length)
 {
-    buffer.resize(length);
+    unsigned char* const into = buffer.room(length);
     size_t got = 0;
     while (got < length) {
         const size_t left = length - got;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         OVERLAPPED o = at(offset + static_cast<int64_t>(got));
         DWORD n = 0;
-        if (!::ReadFile(file.get(), buffer.data() + got, chunk, &n, &o)) {
+        if (!::ReadFile(file.get(), into + got, chunk, &n, &o)) {
             const DWORD err = ::GetLastError();
             if (err == ERROR_HANDLE_EOF)
                 break;
@@ -323,7 +323,7 @@ std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t 
             break;
         got += n;
     }
-    return {buffer.data(), got};
+    return {into, got};
 }
 
 // A store through the view passes over other programs' byte-range locks,
