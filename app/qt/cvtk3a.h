@@ -2,7 +2,7 @@
 // The splash window: the title picture for two seconds, then the welcome
 // window.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <QImage>

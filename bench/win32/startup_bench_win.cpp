@@ -8,7 +8,7 @@
 //   startup_bench_win.exe [samples]     (under Wine: wine startup_bench_win.exe)
 
 #include "common/texts.h"
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 #include "ui/win32/application.h"
 #include "ui/win32/cvtk3a.h"
 #include "ui/win32/splashpicture.h"

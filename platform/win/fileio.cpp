@@ -9,8 +9,8 @@ namespace cvt::platform {
 
 using win::Handle;
 using win::isDevicePath;
-using win::narrow;
-using win::widen;
+using cvt::narrow;
+using cvt::widen;
 
 namespace {
 

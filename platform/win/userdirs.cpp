@@ -47,7 +47,7 @@ bool directoryWritable(const std::string& directory)
 {
     // The folder's access rules are too involved to read; creating a file
     // there, gone again as soon as it is closed, is the real answer.
-    std::wstring dir = win::widen(directory);
+    std::wstring dir = cvt::widen(directory);
     if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/')
         dir += L'\\';
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -66,14 +66,14 @@ bool directoryWritable(const std::string& directory)
 std::string configHome(const char* xdgConfigHome, const char* home)
 {
     // The same rule as elsewhere, for the rare Windows user who sets these.
-    const std::wstring xdg = xdgConfigHome ? win::widen(xdgConfigHome) : std::wstring();
+    const std::wstring xdg = xdgConfigHome ? cvt::widen(xdgConfigHome) : std::wstring();
     if (isAbsolute(xdg) && (isDirectory(xdg) || ::GetFileAttributesW(xdg.c_str()) ==
                                                     INVALID_FILE_ATTRIBUTES))
-        return win::narrow(withoutTrailingSeparators(xdg));
-    std::wstring base = home ? win::widen(home) : std::wstring();
+        return cvt::narrow(withoutTrailingSeparators(xdg));
+    std::wstring base = home ? cvt::widen(home) : std::wstring();
     if (!isAbsolute(base))
         base = environment(L"USERPROFILE");
-    return win::narrow(withoutTrailingSeparators(base)) + "\\.config";
+    return cvt::narrow(withoutTrailingSeparators(base)) + "\\.config";
 }
 
 std::string userSettingsDirectory()
@@ -81,18 +81,18 @@ std::string userSettingsDirectory()
     std::wstring appData = environment(L"APPDATA");
     if (!isAbsolute(appData))
         appData = withoutTrailingSeparators(environment(L"USERPROFILE")) + L"\\AppData\\Roaming";
-    return win::narrow(withoutTrailingSeparators(appData)) + "\\Corvtune\\";
+    return cvt::narrow(withoutTrailingSeparators(appData)) + "\\Corvtune\\";
 }
 
 bool makeDirectories(const std::string& directory)
 {
-    const std::wstring path = withoutTrailingSeparators(win::widen(directory));
+    const std::wstring path = withoutTrailingSeparators(cvt::widen(directory));
     if (path.empty())
         return false;
     if (isDirectory(path))
         return true;
     const auto sep = path.find_last_of(L"\\/");
-    if (sep != std::wstring::npos && sep > 2 && !makeDirectories(win::narrow(path.substr(0, sep))))
+    if (sep != std::wstring::npos && sep > 2 && !makeDirectories(cvt::narrow(path.substr(0, sep))))
         return false;
     return ::CreateDirectoryW(path.c_str(), nullptr) || isDirectory(path);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the Windows implementations share: UTF-8 to UTF-16 at every system
-// call, a handle that closes itself, and the mapping from the system's error
-// numbers to the data file's texts. Only files under platform/win/ include it.
+// What the Windows implementations share: UTF-16 at every system call
+// (common/utf16.h), a handle that closes itself, and the mapping from the
+// system's error numbers to the data file's texts. Only files under
+// platform/win/ include it.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,15 +12,17 @@
 #endif
 #include <windows.h>
 
+#include "common/utf16.h"
+
 #include <string>
 #include <string_view>
 
 namespace cvt::platform::win {
 
-// UTF-8 to UTF-16 and back. Bytes that are not UTF-8 become U+FFFD; such a
-// name then names no file, which the caller reports as it would any other.
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
+// The program's one conversion pair, by the names this folder has always
+// used.
+using cvt::narrow;
+using cvt::widen;
 
 // The absolute form Windows itself would use for `path`; empty on failure.
 std::wstring fullPath(const std::wstring& path);

@@ -1,7 +1,7 @@
 // The window tables both front-ends are built from: a misplaced control, a
 // gap in a tab order or a name that points nowhere would show on both.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 namespace cvt::test {
 
-using platform::win::narrow;
-using platform::win::widen;
+using cvt::narrow;
+using cvt::widen;
 
 std::string systemProfileString(const std::string& file, const std::string& section,
                                 const std::string& key, const std::string& def)

@@ -20,8 +20,8 @@ public:
 
     void errorBox(HWND, const std::wstring& title, const std::wstring& text) override
     {
-        errorTitles.push_back(cvt::win::narrow(title));
-        errors.push_back(cvt::win::narrow(text));
+        errorTitles.push_back(cvt::narrow(title));
+        errors.push_back(cvt::narrow(text));
     }
 
     std::optional<std::wstring> openFile(HWND, const cvt::win::OpenFileRequest& request) override

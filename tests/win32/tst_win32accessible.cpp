@@ -40,7 +40,7 @@ std::string take(BSTR text)
 {
     if (!text)
         return {};
-    std::string s = cvt::win::narrow(std::wstring(text, SysStringLen(text)));
+    std::string s = cvt::narrow(std::wstring(text, SysStringLen(text)));
     SysFreeString(text);
     return s;
 }
@@ -130,7 +130,7 @@ void checkWindow(const cvt::win::Form& form, const std::vector<std::string>& fie
         }
         if (c.kind == layout::Kind::Memo) {
             EXPECT_EQ(read.role, ROLE_SYSTEM_TEXT);
-            EXPECT_EQ(read.value, cvt::win::narrow(cvt::win::joinedLines(c.lines)));
+            EXPECT_EQ(read.value, cvt::narrow(cvt::win::joinedLines(c.lines)));
         }
         if (annotations &&
             (c.kind == layout::Kind::CheckGroup || c.kind == layout::Kind::GroupBox)) {

@@ -135,7 +135,7 @@ TEST_F(Win32Windows, SplashThenWelcomeThenMainAndTheCloseBoxEnds)
     EXPECT_FALSE(w.Form3->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return !cvt::DataFilePath.empty(); }));
     EXPECT_EQ(cvt::DataFilePath, game.dataPath);
-    EXPECT_EQ(cvt::win::narrow(textOf(w.Form2->SL1())), game.dataPath);
+    EXPECT_EQ(cvt::narrow(textOf(w.Form2->SL1())), game.dataPath);
     EXPECT_EQ(dialogs.openCount, 0);
 
     SendMessageW(w.Form1->Button5, BM_CLICK, 0, 0);
@@ -158,11 +158,11 @@ TEST_F(Win32Windows, WelcomeAsksForTheFileAndCancellingEnds)
     TForm1 form1(ini);
     form1.show();
     ASSERT_TRUE(pumpUntil([&] { return dialogs.openCount > 0; }));
-    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.title),
+    EXPECT_EQ(cvt::narrow(dialogs.lastRequest.title),
               "Please locate and open the CV3D OBJDAT.Dat File");
-    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.filterName), "Object Data");
-    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.mask), "*dat.dat");
-    EXPECT_EQ(cvt::win::narrow(dialogs.lastRequest.defaultExt), "dat");
+    EXPECT_EQ(cvt::narrow(dialogs.lastRequest.filterName), "Object Data");
+    EXPECT_EQ(cvt::narrow(dialogs.lastRequest.mask), "*dat.dat");
+    EXPECT_EQ(cvt::narrow(dialogs.lastRequest.defaultExt), "dat");
     EXPECT_TRUE(cvt::win::terminationRequested());
 }
 
@@ -172,7 +172,7 @@ TEST_F(Win32Windows, WelcomeStoresThePickedFile)
     cvt::IniStore ini(dir.file("cvtk.INI"));
     const std::string picked = dir.file("copydat.dat");
     cvt::test::writeBytes(picked, cvt::test::makeDataFile({}));
-    dialogs.nextFile = cvt::win::widen(picked);
+    dialogs.nextFile = cvt::widen(picked);
     TForm1 form1(ini);
     form1.FormShow();
     EXPECT_EQ(dialogs.openCount, 1);
@@ -246,7 +246,7 @@ TEST_F(Win32Windows, RangeFieldKeysStepsAndClamping)
     for (const Leave& leave : {Leave{L"50000", 50000, L"40000"}, Leave{L"-5", -5, L"1000"},
                                Leave{L"2500", 2500, L"2500"}, Leave{L"", 1000, L"1000"},
                                Leave{L"-", 1000, L"1000"}}) {
-        SCOPED_TRACE(cvt::win::narrow(leave.typed));
+        SCOPED_TRACE(cvt::narrow(leave.typed));
         SetFocus(field.edit());
         SetWindowTextW(field.edit(), leave.typed.c_str());
         EXPECT_EQ(field.value(), leave.read);

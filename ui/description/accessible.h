@@ -3,7 +3,7 @@
 // both front-ends give their controls these names and descriptions, so a
 // reader hears the same words on either, and the words a sighted user sees.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // them (buttons, labels, captions) keep what Qt reads from them, so a label
 // that changes its text is announced with the new one.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 class QWidget;
 

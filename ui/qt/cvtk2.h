@@ -6,7 +6,7 @@
 // commands; the window never touches a file itself.
 
 #include "objdata/categories.h"
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "ui/win32/aboutbox.h"
 
 #include "common/texts.h"
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 #include "ui/win32/application.h"
 #include "ui/win32/errorbox.h"
 #include "ui/win32/wintext.h"

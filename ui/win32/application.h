@@ -3,7 +3,7 @@
 // every form and carries the application title on the taskbar, DPI and
 // font helpers, the message loop and the end of the program.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <windows.h>
 

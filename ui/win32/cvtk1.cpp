@@ -11,7 +11,7 @@
 #include <string_view>
 
 using cvt::win::runHandler;
-using cvt::win::widen;
+using cvt::widen;
 namespace layout = cvt::layout;
 
 TForm1::TForm1(cvt::IniStore store) : Form(layout::Form1), cvtkini(std::move(store))
@@ -42,7 +42,7 @@ void TForm1::FormShow()
             const auto picked = cvt::win::dialogs().openFile(hwnd(), OpenDialog1);
             if (!picked)
                 return std::nullopt;
-            return cvt::win::narrow(*picked);
+            return cvt::narrow(*picked);
         });
         if (choice.cancelled)
             cvt::win::requestTermination();

@@ -2,9 +2,11 @@
 // A top-level window built from its description: frame, caption band,
 // client size scaled by the monitor's DPI, centred on the screen, and every
 // control in its place with its text, font and hint. The window procedure
-// runs every handler through the one error dispatch.
+// runs every handler through the one error dispatch. One job per file:
+// form.cpp (its life), formcontrols.cpp, formhints.cpp, formlayout.cpp,
+// formpaint.cpp and formmessages.cpp.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 #include "ui/win32/rangefield.h"
 
 #include <windows.h>
@@ -77,6 +79,7 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void createControls();
     void createToolTips();
+    void placeToolRects();
     void layoutControls();
     void fitClientArea();
     void centreOnScreen();

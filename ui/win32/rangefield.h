@@ -4,7 +4,7 @@
 // range, until the focus leaves it; every step and every set value stays
 // within the bounds.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <windows.h>
 

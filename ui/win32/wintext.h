@@ -1,13 +1,13 @@
 #pragma once
-// UTF-8 inside the program, UTF-16 at every Windows call.
+// Texts as the Windows controls want them; the conversion itself is
+// common/utf16.h's.
+
+#include "common/utf16.h"
 
 #include <string>
 #include <string_view>
 
 namespace cvt::win {
-
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
 
 // Rows joined with the line breaks an edit control shows.
 template <typename Lines>

@@ -3,7 +3,7 @@
 // exploding effect, the dialog revealed from its centre outwards one step
 // at a time.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -4,7 +4,7 @@
 // window icon that opens the system menu, and an optional close box.
 // Dragging the band moves the window.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QColor>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "ui/qt/widgets/edgeframe.h"
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

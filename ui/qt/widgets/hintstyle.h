@@ -3,7 +3,7 @@
 // background in MS Sans Serif 11 px, the info-text colour, and the next
 // hint shown at once when the pointer moves on to another control.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QProxyStyle>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The shared description of the windows in Qt's terms.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,7 @@
 // user types, even out of range, until the focus leaves it; every step and
 // every set value stays within the bounds.
 
-#include "ui/description/windows.h"
+#include "ui/description/layout.h"
 
 #include <QLineEdit>
 

@@ -1,0 +1,95 @@
+#include "ui/win32/form.h"
+
+#include "ui/win32/application.h"
+#include "ui/win32/formparts.h"
+
+#include <commctrl.h>
+
+// Layout: fonts, places and sizes at the window's DPI, the client area that
+// holds them, and the window centred on its screen.
+
+namespace cvt::win {
+
+using formparts::windowText;
+
+void Form::layoutControls()
+{
+    for (auto& [desc, f] : fonts_)
+        DeleteObject(f);
+    fonts_.clear();
+    if (captionFont_)
+        DeleteObject(captionFont_);
+    captionFont_ = createFont(described_.captionStyle.font, dpi_);
+    SendMessageW(toolTip_, WM_SETFONT, WPARAM(font(&layout::Hints.font)), FALSE);
+
+    for (const layout::Control& c : described_.controls) {
+        const RECT r = designRect(c);
+        switch (c.kind) {
+        case layout::Kind::MenuItem:
+        case layout::Kind::BevelLine:
+        case layout::Kind::EdgeFrame:
+            break;
+        case layout::Kind::RangeField:
+            rangeField(size_t(c.category))->place(r, font(c.font));
+            break;
+        case layout::Kind::CheckGroup: {
+            HWND group = control(c.name);
+            MoveWindow(group, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+            // Items below the caption line, one row each.
+            const int captionHeight = scaled(layout::Label3DFont.pixelHeight + 4, dpi_);
+            const int rowHeight = scaled(20, dpi_);
+            const auto& items = checkGroups_[c.name].items;
+            for (size_t k = 0; k < items.size(); ++k) {
+                SendMessageW(items[k], WM_SETFONT, WPARAM(font(&layout::ControlFont)), FALSE);
+                MoveWindow(items[k], r.left + scaled(12, dpi_),
+                           r.top + captionHeight + int(k) * rowHeight,
+                           r.right - r.left - scaled(16, dpi_), rowHeight, FALSE);
+            }
+            break;
+        }
+        default:
+            if (HWND w = control(c.name)) {
+                SendMessageW(w, WM_SETFONT, WPARAM(font(c.font)), FALSE);
+                MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+            }
+            break;
+        }
+    }
+    placeToolRects();
+    // A label that grew to its text keeps its width.
+    for (const layout::Control& c : described_.controls)
+        if ((c.flags & layout::GrowsToFit) && control(c.name))
+            setLabelText(c.name, windowText(control(c.name)));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Form::fitClientArea()
+{
+    const int width = scaled(described_.client.width, dpi_);
+    const int height = scaled(described_.client.height, dpi_);
+    // Twice: a menu bar may take another line once the width is known.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT window, client;
+        GetWindowRect(hwnd_, &window);
+        GetClientRect(hwnd_, &client);
+        const int frameW = (window.right - window.left) - client.right;
+        const int frameH = (window.bottom - window.top) - client.bottom;
+        SetWindowPos(hwnd_, nullptr, 0, 0, width + frameW, height + frameH,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void Form::centreOnScreen()
+{
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT& area = mi.rcWork;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - w) / 2,
+                 area.top + (area.bottom - area.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace cvt::win

@@ -1,0 +1,146 @@
+#include "ui/win32/form.h"
+
+#include "ui/win32/application.h"
+#include "ui/win32/formparts.h"
+
+// Painting: the caption band over the classic frame, the frames and bevels
+// the form draws itself, and the owner-drawn 3D labels and group captions.
+
+namespace cvt::win {
+
+using formparts::windowText;
+
+namespace {
+
+// Text with a raised shadow: a light edge above-left, a dark one
+// below-right, the text itself on top.
+void drawRaisedText(HDC dc, RECT r, const std::wstring& text, UINT format, COLORREF light,
+                    COLORREF dark, COLORREF face)
+{
+    SetBkMode(dc, TRANSPARENT);
+    RECT up = r;
+    OffsetRect(&up, -1, -1);
+    SetTextColor(dc, light);
+    DrawTextW(dc, text.c_str(), int(text.size()), &up, format);
+    RECT down = r;
+    OffsetRect(&down, 1, 1);
+    SetTextColor(dc, dark);
+    DrawTextW(dc, text.c_str(), int(text.size()), &down, format);
+    SetTextColor(dc, face);
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, format);
+}
+
+}  // namespace
+
+void Form::paintCaption()
+{
+    const layout::CaptionStyle& style = described_.captionStyle;
+    RECT window;
+    GetWindowRect(hwnd_, &window);
+    const int width = window.right - window.left;
+    // The band lies between the outer frame and the client area (or the
+    // menu bar): as wide as the frame is thick on the left, as high as the
+    // caption.
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    const int border = origin.x - window.left;
+    const int captionHeight = GetSystemMetrics(SM_CYCAPTION) * dpi_ / 96;
+    RECT band{border, border, width - border, border + captionHeight - 1};
+    if (band.bottom <= band.top || band.right <= band.left)
+        return;
+    // The system's own icon and close box stay where they are.
+    const int iconRoom = style.systemMenu ? (band.bottom - band.top) + 2 : 0;
+    const int buttonRoom = style.closeBox ? GetSystemMetrics(SM_CXSIZE) * dpi_ / 96 + 2 : 0;
+    RECT fill{band.left + iconRoom, band.top, band.right - buttonRoom, band.bottom};
+
+    HDC dc = GetWindowDC(hwnd_);
+    const int steps = layout::CaptionGradientSteps;
+    const int span = fill.right - fill.left;
+    for (int i = 0; i < steps; ++i) {
+        RECT part{fill.left + span * i / steps, fill.top, fill.left + span * (i + 1) / steps,
+                  fill.bottom};
+        HBRUSH b = CreateSolidBrush(rgbOf(layout::captionGradientColour(i, active_)));
+        FillRect(dc, &part, b);
+        DeleteObject(b);
+    }
+    HGDIOBJ old = SelectObject(dc, captionFont_);
+    RECT textRect = fill;
+    textRect.left += scaled(4, dpi_);
+    textRect.right -= scaled(2, dpi_);
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
+                        (style.centred ? DT_CENTER : DT_LEFT);
+    drawRaisedText(dc, textRect, windowText(hwnd_), format, rgbOf(layout::CaptionHighlight),
+                   rgbOf(layout::CaptionShadow), colourOf(style.textColour));
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+}
+
+void Form::paintFrames(HDC dc)
+{
+    for (const layout::Control& c : described_.controls) {
+        RECT r = designRect(c);
+        if (c.kind == layout::Kind::EdgeFrame) {
+            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+        } else if (c.kind == layout::Kind::BevelLine) {
+            // Raised: a light line over a dark one.
+            RECT line = r;
+            line.bottom = line.top + 1;
+            HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+            HBRUSH dark = GetSysColorBrush(COLOR_BTNSHADOW);
+            FillRect(dc, &line, light);
+            OffsetRect(&line, 0, 1);
+            FillRect(dc, &line, dark);
+        }
+    }
+}
+
+void Form::drawItem(const DRAWITEMSTRUCT& item)
+{
+    const layout::Control* c = describedById(int(item.CtlID));
+    if (!c)
+        return;
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const std::wstring text = windowText(item.hwndItem);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW),
+                   face = GetSysColor(COLOR_WINDOWTEXT);
+    switch (c->kind) {
+    case layout::Kind::Label3D: {
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+        HGDIOBJ old = SelectObject(dc, font(c->font));
+        RECT t = r;
+        t.left += scaled(4, dpi_);
+        drawRaisedText(dc, t, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX, light,
+                       dark, face);
+        SelectObject(dc, old);
+        break;
+    }
+    case layout::Kind::CheckGroup:
+    case layout::Kind::GroupBox: {
+        HGDIOBJ old = SelectObject(dc, font(c->font));
+        TEXTMETRICW tm;
+        GetTextMetricsW(dc, &tm);
+        // The inset bevel runs through the middle of the caption's line.
+        RECT bevel = r;
+        bevel.top += tm.tmHeight / 2;
+        DrawEdge(dc, &bevel, EDGE_ETCHED, BF_RECT);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+        const int pad = scaled(2, dpi_);
+        RECT caption{r.left + scaled(8, dpi_), r.top,
+                     r.left + scaled(8, dpi_) + extent.cx + 2 * pad + 2, r.top + tm.tmHeight};
+        FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
+        caption.left += pad;
+        drawRaisedText(dc, caption, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX,
+                       light, dark, face);
+        SelectObject(dc, old);
+        break;
+    }
+    default:
+        paintClient(dc);  // a picture: the window draws it
+        break;
+    }
+}
+
+}  // namespace cvt::win
