@@ -27,6 +27,34 @@ std::string unableToWrite(const std::string& path)
     return "Unable to write to " + path;
 }
 
+std::string noBackupYet(const std::string& dataFile)
+{
+    return "There is nothing to restore: no copy of " + dataFile
+           + " has been kept, as this program has not changed it yet";
+}
+
+std::string noBackupPossible(const std::string& dataFile)
+{
+    return "There is nothing to restore: no copy of " + dataFile
+           + " could be kept, as neither its folder nor the settings folder can be written";
+}
+
+std::string backupNotAFile(const std::string& backup)
+{
+    return "The copy to restore from, " + backup + ", is not a file; nothing was changed";
+}
+
+std::string backupUnreadable(const std::string& backup)
+{
+    return "The copy to restore from, " + backup + ", cannot be read; nothing was changed";
+}
+
+std::string backupSizeDiffers(const std::string& backup, const std::string& dataFile)
+{
+    return "The copy " + backup + " is not the size of " + dataFile
+           + " (the game was probably patched or reinstalled); nothing was changed";
+}
+
 std::string splashPictureUnreadable(const std::string& reason)
 {
     return "Unable to read the splash picture: " + reason;

@@ -25,6 +25,17 @@ inline constexpr const char* NoDataFile = "No object data file has been chosen";
 // Settings file failures: "Unable to write to %s" with the file's full path.
 std::string unableToWrite(const std::string& path);
 
+// Restore: why it has nothing to put back, or will not, and its question.
+// Each names the files concerned; the error box adds the full stop.
+std::string noBackupYet(const std::string& dataFile);
+std::string noBackupPossible(const std::string& dataFile);
+std::string backupNotAFile(const std::string& backup);
+std::string backupUnreadable(const std::string& backup);
+std::string backupSizeDiffers(const std::string& backup, const std::string& dataFile);
+inline constexpr const char* RestoreQuestion =
+    "Put back the game's own values, as the data file held them before this program first "
+    "changed it? The ranges you have saved since will be gone.";
+
 // ---- Application shell: windows, captions, welcome text, open dialog ----
 inline constexpr const char* SplashCaption = "Corvane 3d Graphics Tweak Utility";
 inline constexpr const char* WelcomeCaption = "Corvane 3d Graphics Tweak Utility - 4JUN01";
@@ -37,6 +48,10 @@ inline constexpr const char* MenuSave = "Save";
 inline constexpr const char* MenuSaveHint = "Save Changes";
 inline constexpr const char* MenuAbout = "About";
 inline constexpr const char* MenuAboutHint = "Shameless Self-Promotion!";
+inline constexpr const char* MenuOpen = "Open";
+inline constexpr const char* MenuOpenHint = "Edit another data file.";
+inline constexpr const char* MenuRestore = "Restore";
+inline constexpr const char* MenuRestoreHint = "Put back the game's own values.";
 
 inline constexpr const char* DirectoryInUse = "Directory in use";
 inline constexpr const char* ContinueButton = "Continue";

@@ -32,4 +32,16 @@ void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ra
 void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
                 const SettingsWriter& settings);
 
+// Every command above keeps a copy of the data file before it first changes
+// it (objdata/backup.h), in the data file's folder or else in the settings
+// folder of `settings`.
+
+// Restore: puts back the bytes of that copy, storing only the fields that
+// differ, through the same durable path as Save; then removes the eight
+// range keys and the flash key from the settings file, so the main window
+// starts from the file's values again. Refuses, changing nothing, when there
+// is no copy, it is not a readable file, or its size is not the data file's.
+// Throws UserError with the error box's text.
+void restoreDataFile(const std::string& dataFilePath, const IniStore& settings);
+
 }  // namespace cvt

@@ -286,4 +286,38 @@ bool writeProfileStrings(const std::string& file, std::string_view section,
     return replaceFileContents(file, text);
 }
 
+std::string profileRemove(std::string_view text, std::string_view section, std::string_view key)
+{
+    if (startsWithBom(text))
+        return std::string(ByteOrderMark)
+               + profileRemove(text.substr(ByteOrderMark.size()), section, key);
+    std::string out;
+    out.reserve(text.size());
+    bool inSection = false;
+    bool seenSection = false;
+    for (const Line& l : splitLines(text)) {
+        const Parsed p = parseLine(text.substr(l.begin, l.length));
+        if (p.kind == Parsed::Section) {
+            inSection = !seenSection && sameName(p.name, section);
+            seenSection = seenSection || inSection;
+        } else if (inSection && p.kind == Parsed::Key && sameName(p.name, key)) {
+            continue;
+        }
+        out.append(text.substr(l.begin, l.length + l.eol));
+    }
+    return out;
+}
+
+bool removeProfileKeys(const std::string& file, std::string_view section,
+                       std::span<const std::string_view> keys)
+{
+    std::string text;
+    if (!readWholeFile(file, text))
+        return !fileExists(file);  // nothing to remove from a file that is not there
+    std::string changed = text;
+    for (const std::string_view key : keys)
+        changed = profileRemove(changed, section, key);
+    return changed == text || replaceFileContents(file, changed);
+}
+
 }  // namespace cvt::platform

@@ -53,4 +53,14 @@ struct ProfileEntry {
 bool writeProfileStrings(const std::string& file, std::string_view section,
                          std::span<const ProfileEntry> entries);
 
+// `text` without any line of `key` in the first section named `section`
+// (the only one lookups read); every other byte stays.
+std::string profileRemove(std::string_view text, std::string_view section, std::string_view key);
+
+// Removes the keys from the file in one replace; a file that holds none of
+// them is left untouched, a missing one stays missing. False when the file
+// could not be written; the old file is then unchanged.
+bool removeProfileKeys(const std::string& file, std::string_view section,
+                       std::span<const std::string_view> keys);
+
 }  // namespace cvt::platform

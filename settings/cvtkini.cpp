@@ -78,4 +78,18 @@ void IniStore::writeIntegers(const std::string& section, std::span<const Integer
         throw UserError(text::unableToWrite(file));
 }
 
+void IniStore::removeKeys(const std::string& section, std::span<const char* const> keys) const
+{
+    std::vector<std::string_view> names(keys.begin(), keys.end());
+    const std::string& file = fileName();
+    if (!platform::removeProfileKeys(file, section, names))
+        throw UserError(text::unableToWrite(file));
+}
+
+std::string IniStore::folder() const
+{
+    const auto sep = path_.find_last_of(platform::directorySeparators());
+    return sep == std::string::npos ? std::string() : path_.substr(0, sep + 1);
+}
+
 }  // namespace cvt

@@ -39,6 +39,10 @@ public:
     // Several keys of one section in one write: all of them or none.
     virtual void writeIntegers(const std::string& section,
                                std::span<const IntegerKey> values) const = 0;
+    // The folder the settings live in, with a trailing separator; it also
+    // keeps the data file's backup when the game's folder cannot. Empty for
+    // a writer that keeps nothing.
+    virtual std::string folder() const { return {}; }
 };
 
 class IniStore : public SettingsWriter {
@@ -63,6 +67,10 @@ public:
                       int32_t value) const override;
     void writeIntegers(const std::string& section,
                        std::span<const IntegerKey> values) const override;
+    // Removes the keys, so reads give their defaults again. Throws UserError
+    // "Unable to write to <path>" when the write is refused.
+    void removeKeys(const std::string& section, std::span<const char* const> keys) const;
+    std::string folder() const override;
 
 private:
     void prepareFolder() const;

@@ -728,7 +728,9 @@ TEST_F(Faults, TooManyOpenFiles)
     });
     EXPECT_EQ(two, "(no failure)");
     EXPECT_EQ(ini.readInteger("settings", "firemax", 0), 18600);
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"cvtk.INI", "objdat.dat"}));
+    // The copy of the file kept before its first change, and no temporary file.
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"cvtk.INI", "objdat.dat", "objdat.dat.original"}));
     EXPECT_EQ(fieldAt(readBytes(data), 100 + 40), 12000);
 }
 

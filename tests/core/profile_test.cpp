@@ -354,6 +354,47 @@ TEST(IniStore, SeveralKeysInOneWrite)
                         "\r\n[other]\r\nx=1\r\n");
 }
 
+// Removing keys takes out their lines in the section lookups read, and no
+// other byte; a file without them is not rewritten, a missing one not made.
+TEST(IniStore, RemovedKeysReadTheirDefaultsAgain)
+{
+    const struct {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"keys among others, any case, a duplicate, LF endings",
+         "[settings]\nstartdir=/g/objdat.dat\nACMAX=9000\nflash=1\nacmax=5\n; note\n",
+         "[settings]\nstartdir=/g/objdat.dat\n; note\n"},
+        {"a later section of the same name and other sections stay",
+         "\xEF\xBB\xBF[Settings]\r\nflash=1\r\n[other]\r\nflash=2\r\n[settings]\r\nacmax=3\r\n",
+         "\xEF\xBB\xBF[Settings]\r\n[other]\r\nflash=2\r\n[settings]\r\nacmax=3\r\n"},
+        {"the last line without an ending", "[settings]\r\nx=1\r\nflash=1",
+         "[settings]\r\nx=1\r\n"},
+    };
+    const char* const keys[] = {"flash", "acmax"};
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cvt::test::writeBytes(path, c.before);
+        cvt::IniStore(path).removeKeys("settings", keys);
+        EXPECT_EQ(cvt::test::readBytes(path), c.after);
+    }
+
+    namespace fs = std::filesystem;
+    // Nothing to remove: the file is left alone, read-only or not.
+    const std::string without = "[settings]\r\nstartdir=x\r\n";
+    cvt::test::writeBytes(path, without);
+    fs::permissions(cvt::test::fsPath(path), fs::perms::owner_read);
+    EXPECT_NO_THROW(cvt::IniStore(path).removeKeys("settings", keys));
+    cvt::test::writeBytes(dir.file("other.INI"), "[settings]\r\nflash=1\r\n");
+    fs::permissions(cvt::test::fsPath(dir.file("other.INI")), fs::perms::owner_read);
+    EXPECT_EQ(cvt::test::failureOf([&] { cvt::IniStore(dir.file("other.INI")).removeKeys("settings", keys); }),
+              "Unable to write to " + dir.file("other.INI"));
+    cvt::IniStore(dir.file("missing.INI")).removeKeys("settings", keys);
+    EXPECT_FALSE(fs::exists(cvt::test::fsPath(dir.file("missing.INI"))));
+}
+
 TEST(IniStore, DefaultLocationIsBesideTheExecutable)
 {
     cvt::IniStore ini;

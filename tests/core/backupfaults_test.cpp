@@ -1,0 +1,132 @@
+// The backup and Restore where only a real system can show the fault: a
+// game folder nobody may write to, and the pages a Restore dirties.
+
+#include "objdata/backup.h"
+#include "objdata/commands.h"
+#include "support/processes.h"
+#include "support/testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using cvt::test::failureOf;
+using cvt::test::inChild;
+using cvt::test::makeDataFile;
+using cvt::test::readBytes;
+using cvt::test::Record;
+using cvt::test::TempDir;
+using cvt::test::writeBytes;
+
+constexpr cvt::RangeValues Ranges{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
+constexpr const char* Skip = "skip: ";
+
+// Makes the folders refuse new files to this process while the files in
+// them stay writable, as a game installed by an administrator is to a
+// player. Modes do not stop root, so root first becomes an ordinary user who
+// owns everything under `top`. Empty when done, else why not.
+std::string makeUnwritable(const std::string& top, std::initializer_list<std::string> folders)
+{
+    if (::geteuid() == 0) {
+        constexpr uid_t Nobody = 65534;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+            if (::lchown(entry.path().c_str(), Nobody, Nobody) != 0)
+                return std::string(Skip) + "cannot give files away: " + std::strerror(errno);
+        if (::chown(top.c_str(), Nobody, Nobody) != 0 || ::setgid(Nobody) != 0
+            || ::setuid(Nobody) != 0)
+            return std::string(Skip) + "cannot become an ordinary user: " + std::strerror(errno);
+    }
+    for (const std::string& folder : folders)
+        if (::chmod(folder.c_str(), 0555) != 0)
+            return std::string("chmod failed: ") + std::strerror(errno);
+    return "";
+}
+
+class BackupFaults : public testing::Test {
+protected:
+    TempDir top;
+    std::string gameDir = top.file("game");
+    std::string settingsDir = top.file("settings");
+    std::string data = gameDir + "/objdat.dat";
+    cvt::IniStore ini{settingsDir + "/cvtk.INI", true};
+    std::string stock = makeDataFile({{3, 0, {1500, 2, 3, 4, 5}}, {9, 1, {2500, 2, 3, 4, 5}},
+                                      {12, 8, {299, 678, 1780, 5547, 21167}}});
+
+    void SetUp() override
+    {
+        std::filesystem::create_directory(gameDir);
+        writeBytes(data, stock);
+    }
+    void TearDown() override
+    {
+        ::chmod(gameDir.c_str(), 0755);
+        ::chmod(settingsDir.c_str(), 0755);
+    }
+};
+
+// A game installed where the player may not create files: the copy goes to
+// the settings folder, and Restore finds it there.
+TEST_F(BackupFaults, ReadOnlyGameFolderKeepsTheCopyInTheSettingsFolder)
+{
+    const std::string result = inChild([&]() -> std::string {
+        if (std::string why = makeUnwritable(top.path(), {gameDir}); !why.empty())
+            return why;
+        cvt::saveRanges(data, Ranges, 1, ini);
+        std::string out = failureOf([&] { cvt::restoreDataFile(data, ini); });
+        return out + "\n" + (readBytes(data) == stock ? "stock" : "not stock");
+    });
+    if (result.starts_with(Skip))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "(no failure)\nstock");
+    const std::string kept = cvt::backupPlaces(data, settingsDir + "/").inSettings;
+    EXPECT_EQ(readBytes(kept), stock);
+    EXPECT_FALSE(std::filesystem::exists(data + ".original"));
+}
+
+// Nowhere to keep a copy: the command changes the data file as always, and
+// Restore says why it has nothing.
+TEST_F(BackupFaults, NoPlaceForTheCopyNeverBlocksASave)
+{
+    std::filesystem::create_directory(settingsDir);
+    writeBytes(ini.fileName(), "");
+    const std::string result = inChild([&]() -> std::string {
+        if (std::string why = makeUnwritable(top.path(), {gameDir, settingsDir}); !why.empty())
+            return why;
+        std::string out = failureOf([&] { cvt::applyFlashOption(data, 1, ini); });
+        out += "\n" + failureOf([&] { cvt::restoreDataFile(data, ini); });
+        return out;
+    });
+    if (result.starts_with(Skip))
+        GTEST_SKIP() << result;
+    // The option's writes landed; only its record in the read-only settings
+    // folder was refused, as it always is there.
+    EXPECT_EQ(result, "Unable to write to " + ini.fileName() + "\nThere is nothing to restore: no copy of " + data
+                          + " could be kept, as neither its folder nor the settings folder can be written");
+    EXPECT_EQ(cvt::test::fieldAt(readBytes(data), 300 + 40), 5);
+}
+
+// A Restore with nothing to put back leaves every page of the data file
+// clean, as an unchanged Save does.
+TEST_F(BackupFaults, RestoreOfAnUnchangedFileDirtiesNothing)
+{
+    std::vector<Record> records(3000, Record{4, 0, {}});
+    records[5] = {3, 0, {1500, 2, 3, 4, 5}};
+    records[2900] = {18, 0, {900, 2, 3, 4, 5}};
+    const std::string big = makeDataFile(records);
+    writeBytes(data, big);
+    cvt::saveRanges(data, Ranges, 0, ini);
+    cvt::restoreDataFile(data, ini);
+    ASSERT_EQ(readBytes(data), big);
+
+    const uint64_t before = cvt::test::bytesDirtiedByThisProcess();
+    cvt::restoreDataFile(data, ini);
+    EXPECT_EQ(cvt::test::bytesDirtiedByThisProcess() - before, 0u);
+}
+
+}  // namespace
