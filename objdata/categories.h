@@ -32,6 +32,12 @@ inline constexpr std::array<Category, CategoryCount> Categories{{
 // One range per category, in the order of Categories.
 using RangeValues = std::array<int32_t, CategoryCount>;
 
+// The range fields' bounds, and the value a field shows before anything is
+// known.
+inline constexpr int32_t RangeMinimum = 1000;
+inline constexpr int32_t RangeMaximum = 40000;
+inline constexpr int32_t RangeStart = 1000;
+
 namespace detail {
 // Codes are small; a direct table keeps the walk over 65,535 records free of
 // unpredictable branches.
