@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -40,6 +41,12 @@ constexpr int64_t recordBase(uint32_t index)
 // Leaves the elements a resize() adds uninitialised: the planner sizes its
 // list for every record and fills only the slots it keeps, and clearing a
 // megabyte first would cost as much as the walk itself.
+//
+// It also keeps the last large block it was given back for the next list:
+// on Windows a block that large comes fresh from the system each time and
+// each of its pages faults when first written, which for one Save's list
+// costs more than the whole walk (under Wine, more than reading and writing
+// the whole file).
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <typename U>
@@ -58,6 +65,55 @@ struct UninitialisedAllocator : std::allocator<T> {
             ::new (static_cast<void*>(p)) U;
         else
             ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+
+    T* allocate(size_t n)
+    {
+        if (n >= KeptFrom) {
+            const std::lock_guard<std::mutex> hold(kept().lock);
+            Block& spare = kept().spare;
+            if (spare.at && spare.size >= n && !kept().lent.at) {
+                kept().lent = spare;
+                spare = {};
+                return kept().lent.at;
+            }
+        }
+        return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n >= KeptFrom) {
+            const std::lock_guard<std::mutex> hold(kept().lock);
+            Block given{p, n};
+            if (kept().lent.at == p) {
+                given = kept().lent;  // its real size
+                kept().lent = {};
+            }
+            Block& spare = kept().spare;
+            if (given.size > spare.size)
+                std::swap(given, spare);
+            if (given.at)
+                std::allocator<T>::deallocate(given.at, given.size);
+            return;
+        }
+        std::allocator<T>::deallocate(p, n);
+    }
+
+private:
+    static constexpr size_t KeptFrom = (256 * 1024) / sizeof(T);
+    struct Block {
+        T* at = nullptr;
+        size_t size = 0;
+    };
+    struct Kept {
+        std::mutex lock;
+        Block spare;  // given back, ready for the next list
+        Block lent;   // the spare, in use by a list now
+    };
+    static Kept& kept()
+    {
+        static Kept k;
+        return k;
     }
 };
 
