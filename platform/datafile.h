@@ -53,7 +53,7 @@ public:
     // writing in one go beforehand, which marks them dirty.
     //
     // The plan was made from what read() returned, so the file must still be
-    // the size it had then: a file cut short or lengthened since, and a
+    // the size it had when opened: a file cut short or lengthened since, and a
     // field that does not lie wholly inside the file, fail with "Read beyond
     // end of file" before anything is written there; no store ever
     // lengthens the file. Where the system has byte-range locks that a

@@ -5,8 +5,9 @@
 // platform/*/datafile.cpp include this.
 //
 // No store may lengthen the file. Each open knows the size the command's plan
-// was made from (the file's size at its last read) and every store path
-// checks the file against it:
+// was made from (the file's size when opened: every read of the open is of
+// that file or of a part of it, if it was cut short since) and every store
+// path checks the file against it:
 // - A mapped store cannot lengthen a file: a page past the end is no page of
 //   the file. On Windows nobody can cut a file short while a view of it
 //   exists; where a cut gets through (Linux, Wine), a store to a vanished

@@ -119,7 +119,9 @@ struct DataFile::Impl {
     MapGuard guard;
     stores::KeptBuffer buffer;          // plain reads land here
     std::vector<unsigned char> window;  // the plain stores' window, kept between calls
-    int64_t planSize = 0;               // the file's size at the last read
+    // The file's size when opened, which every read since was made from
+    // (or a cut-short part of): a store finding another fails.
+    int64_t planSize = 0;
     int64_t storedEnd = 0;              // one past the last byte stored
 
     ~Impl() { unmap(); }
@@ -204,20 +206,14 @@ std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
     if (offset < 0)
         failShortRead();
-    if (impl_->map)
-        return impl_->readMapped(offset, length);  // notes the size itself
-    // The plan is made from what this returns: the stores check the file
-    // against the size it has now.
-    impl_->planSize = impl_->size();
-    return impl_->readPlain(offset, length);
+    return impl_->map ? impl_->readMapped(offset, length) : impl_->readPlain(offset, length);
 }
 
 std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t length)
 {
     // Only what the file holds now counts: the mapping's last page reads as
     // zeros past a new end, and pages wholly past it fault.
-    planSize = size();
-    const auto end = static_cast<size_t>(std::min<int64_t>(planSize, static_cast<int64_t>(mapSize)));
+    const auto end = static_cast<size_t>(std::min<int64_t>(size(), static_cast<int64_t>(mapSize)));
     if (static_cast<size_t>(offset) >= end)
         return {};
     length = std::min(length, end - static_cast<size_t>(offset));
