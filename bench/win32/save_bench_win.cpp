@@ -112,7 +112,7 @@ bool rawReadWrite(const std::wstring& path, std::vector<unsigned char>& buffer)
 
 int main(int argc, char** argv)
 {
-    int rounds = 11;
+    int rounds = 21;
     bool plain = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--plain") == 0)
