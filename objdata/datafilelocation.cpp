@@ -71,4 +71,14 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
     return choice;
 }
 
+std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& pickFile)
+{
+    const auto picked = pickFile();
+    if (!picked)
+        return std::nullopt;
+    platform::clearAttributes(*picked);
+    ini.writeString(keys::Section, keys::StartDir, *picked);
+    return ini.readString(keys::Section, keys::StartDir, "");
+}
+
 }  // namespace cvt

@@ -38,4 +38,11 @@ using PickFile = std::function<std::optional<std::string>()>;
 // refuses the write; nothing is chosen then.
 DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile);
 
+// The main window's "Open": asks with `pickFile`; a picked file is made
+// writable by its owner (a failure there is ignored) and stored as
+// `startdir`. Returns the stored path, or nullopt when the user cancelled,
+// which changes nothing. Throws UserError when the settings file refuses
+// the write; nothing is chosen then.
+std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& pickFile);
+
 }  // namespace cvt

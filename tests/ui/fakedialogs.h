@@ -25,7 +25,19 @@ public:
         return nextFile;
     }
 
+    bool question(QWidget* parent, const QString& title, const QString& text) override
+    {
+        questionParents << parent;
+        questionTitles << title;
+        questions << text;
+        return answer;
+    }
+
     std::optional<QString> nextFile;  // nullopt: the user cancels
+    bool answer = true;               // to every question: Yes
+    QList<QWidget*> questionParents;
+    QStringList questionTitles;
+    QStringList questions;
     int openCount = 0;
     cvt::ui::OpenFileRequest lastRequest;
     QStringList errors;

@@ -262,13 +262,18 @@ void AccessibilityTest::mainWindowControls()
     QCOMPARE(accessible(&form)->text(QAccessible::Name),
              QString("Corvane 3D Graphics Tweak Utility"));
 
-    // The menu bar's items are the three commands, in order.
+    // The menu bar's items are the commands, in order.
     QAccessibleInterface* bar = accessible(form.MainMenu1);
     QCOMPARE(bar->role(), QAccessible::MenuBar);
-    QCOMPARE(bar->childCount(), 3);
+    QCOMPARE(bar->childCount(), 5);
     QCOMPARE(bar->child(0)->object(), form.Exit1);
     QCOMPARE(bar->child(1)->object(), form.Save1);
     QCOMPARE(bar->child(2)->object(), form.About1);
+    QCOMPARE(bar->child(3)->object(), form.Open1);
+    QCOMPARE(bar->child(4)->object(), form.Restore1);
+    QCOMPARE(accessible(form.Restore1)->text(QAccessible::Name), QString("Restore"));
+    QCOMPARE(accessible(form.Restore1)->text(QAccessible::Description),
+             QString("Put back the game's own values."));
     QCOMPARE(bar->child(1)->parent()->object(), form.MainMenu1);
 
     // Each painted label names the field beside it.

@@ -40,17 +40,18 @@ private slots:
         QCOMPARE(form.SL1->text(), QString("Directory in use"));
     }
 
-    void menuHasThreeTopLevelCommands()
+    void menuHasItsTopLevelCommands()
     {
         cvt::test::TempDir dir;
         cvt::IniStore ini(dir.file("cvtk.INI"));
         TForm2 form(ini);
         const auto actions = form.MainMenu1->actions();
-        QCOMPARE(actions.size(), 3);
-        const QStringList names{"Exit1", "Save1", "About1"};
-        const QStringList texts{"Exit", "Save", "About"};
-        const QStringList hints{"Exits the program.", "Save Changes", "Shameless Self-Promotion!"};
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(actions.size(), 5);
+        const QStringList names{"Exit1", "Save1", "About1", "Open1", "Restore1"};
+        const QStringList texts{"Exit", "Save", "About", "Open", "Restore"};
+        const QStringList hints{"Exits the program.", "Save Changes", "Shameless Self-Promotion!",
+                                "Edit another data file.", "Put back the game's own values."};
+        for (int i = 0; i < 5; ++i) {
             QCOMPARE(actions[i]->objectName(), names[i]);
             QCOMPARE(actions[i]->text(), texts[i]);
             QCOMPARE(actions[i]->statusTip(), hints[i]);

@@ -38,7 +38,19 @@ public:
             onAbout(box);
     }
 
+    bool question(HWND owner, const std::wstring& title, const std::wstring& text) override
+    {
+        questionOwners.push_back(owner);
+        questionTitles.push_back(cvt::narrow(title));
+        questions.push_back(cvt::narrow(text));
+        return answer;
+    }
+
     std::optional<std::wstring> nextFile;  // nullopt: the user cancels
+    bool answer = true;                    // to every question: Yes
+    std::vector<HWND> questionOwners;
+    std::vector<std::string> questionTitles;
+    std::vector<std::string> questions;
     int openCount = 0;
     cvt::win::OpenFileRequest lastRequest;
     std::vector<std::string> errors;

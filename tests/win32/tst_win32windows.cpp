@@ -4,6 +4,8 @@
 // error box. Runs under Wine on a virtual display.
 
 #include "common/datafilepath.h"
+#include "common/texts.h"
+#include "common/utf16.h"
 #include "fakedialogs.h"
 #include "objdata/categories.h"
 #include "settings/cvtkini.h"
@@ -337,6 +339,75 @@ TEST_F(Win32Windows, SaveWritesTheFieldsAsTypedAndTheOption)
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "firemax", 0), 50000);
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "vehmax", 0), 1000);
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 0);
+}
+
+// Chooses a menu item as the user does: the menu's command message.
+void chooseFromMenu(TForm2& form, const char* item)
+{
+    const layout::Control* c = layout::find(layout::Form2, item);
+    ASSERT_NE(c, nullptr);
+    const int id =
+        cvt::win::FirstControlId + cvt::win::IdsPerControl * int(c - layout::Form2.controls.data());
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+// The fields start from the file; Restore asks, then gives back the game's
+// bytes and clears what was remembered; Open moves to another copy.
+TEST_F(Win32Windows, RestoreAndOpenFromTheMenu)
+{
+    Game game;
+    // As a game ships it: the aircraft disagree, 1100 held by most.
+    const std::string stock = cvt::test::makeDataFile({{3, 1, {1100}}, {3, 2, {2500}}, {3, 3, {1100}},
+                                                       {12, 8, {5, 8, 11, 15, 20}}});
+    cvt::test::writeBytes(game.dataPath, stock);
+    TempDir otherDir;
+    const std::string other = otherDir.file("objdat.dat");
+    cvt::test::writeBytes(other, cvt::test::makeDataFile({{3, 0, {7700}}}));
+
+    TForm2 form2(game.ini);
+    form2.show();
+    form2.showDataFile();
+    EXPECT_EQ(form2.field(0)->value(), 1100);
+    EXPECT_EQ(form2.field(1)->value(), 1000);
+    EXPECT_EQ(form2.goptions().value, 1);
+    EXPECT_EQ(textOf(form2.SL1()), cvt::widen(game.dataPath));
+
+    SetWindowTextW(form2.field(0)->edit(), L"12000");
+    chooseFromMenu(form2, "Save1");
+    ASSERT_NE(game.bytes(), stock);
+
+    dialogs.answer = false;
+    chooseFromMenu(form2, "Restore1");
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], cvt::text::RestoreQuestion);
+    EXPECT_EQ(dialogs.questionTitles[0], "Corvane Graphics Tweak Utility");
+    EXPECT_EQ(dialogs.questionOwners[0], form2.hwnd());
+    EXPECT_NE(game.bytes(), stock);
+    dialogs.answer = true;
+    chooseFromMenu(form2, "Restore1");
+    EXPECT_EQ(game.bytes(), stock);
+    EXPECT_EQ(game.ini.readString(cvt::keys::Section, "acmax", "none"), "none");
+    EXPECT_EQ(form2.field(0)->value(), 1100);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+
+    dialogs.nextFile = std::nullopt;
+    chooseFromMenu(form2, "Open1");
+    EXPECT_EQ(dialogs.openCount, 1);
+    EXPECT_EQ(dialogs.lastRequest.title, cvt::widen(cvt::text::OpenDataFileTitle));
+    EXPECT_EQ(dialogs.lastRequest.mask, L"*dat.dat");
+    EXPECT_EQ(cvt::DataFilePath, game.dataPath);
+    dialogs.nextFile = cvt::widen(other);
+    chooseFromMenu(form2, "Open1");
+    EXPECT_EQ(cvt::DataFilePath, other);
+    EXPECT_EQ(game.ini.readString(cvt::keys::Section, cvt::keys::StartDir, ""), other);
+    EXPECT_EQ(textOf(form2.SL1()), cvt::widen(other));
+    EXPECT_EQ(form2.field(0)->value(), 7700);
+    EXPECT_EQ(form2.goptions().value, 0);
+
+    chooseFromMenu(form2, "Restore1");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "There is nothing to restore: no copy of " + other
+                                     + " has been kept, as this program has not changed it yet.");
 }
 
 TEST_F(Win32Windows, FailuresReachTheErrorBoxAndTheWindowCarriesOn)

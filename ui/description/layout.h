@@ -155,12 +155,12 @@ struct Window {
 // ---- Controls' rules ------------------------------------------------------
 
 struct RangeRules {
-    int32_t minimum = 1000;
-    int32_t maximum = 40000;
+    int32_t minimum = RangeMinimum;
+    int32_t maximum = RangeMaximum;
     int32_t lineStep = 100;     // spin buttons, arrow keys, mouse wheel
     int32_t pageStep = 1000;    // Page Up, Page Down
     int repeatIntervalMs = 250; // while a spin button is held
-    int32_t initial = 1000;
+    int32_t initial = RangeStart;
 };
 inline constexpr RangeRules Range{};
 
@@ -238,11 +238,11 @@ inline constexpr std::array<CategoryRow, CategoryCount> CategoryRows{{
 
 inline constexpr const char* ReduceFlashesItems[] = {text::ReduceFlashesItem};
 
-// The menu's three items, then the frame pieces, then the rows (frames
+// The menu's items, then the frame pieces, then the rows (frames
 // first, so they lie under their labels and fields), then the option and the
 // instructions. The range fields' tab places follow the category table:
 // down the left column, then down the right one.
-inline constexpr std::size_t MainControlCount = 3 + 2 + 3 * CategoryCount + 3;
+inline constexpr std::size_t MainControlCount = 5 + 2 + 3 * CategoryCount + 3;
 
 namespace detail {
 constexpr std::array<Control, MainControlCount> makeMainControls()
@@ -255,6 +255,12 @@ constexpr std::array<Control, MainControlCount> makeMainControls()
               .hint = text::MenuSaveHint};
     c[n++] = {.name = "About1", .kind = Kind::MenuItem, .rect = {}, .text = text::MenuAbout,
               .hint = text::MenuAboutHint};
+    // After the three the window always had: another data file, and the
+    // game's own values back.
+    c[n++] = {.name = "Open1", .kind = Kind::MenuItem, .rect = {}, .text = text::MenuOpen,
+              .hint = text::MenuOpenHint};
+    c[n++] = {.name = "Restore1", .kind = Kind::MenuItem, .rect = {}, .text = text::MenuRestore,
+              .hint = text::MenuRestoreHint};
     // Separates the menu bar from the client area.
     c[n++] = {.name = "Bevel1", .kind = Kind::BevelLine, .rect = {0, 0, 433, 9}};
     // Shows the data file once it is known.

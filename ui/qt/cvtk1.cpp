@@ -3,10 +3,10 @@
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "objdata/datafilelocation.h"
-#include "objdata/gameplaces.h"
 #include "ui/qt/accessiblenames.h"
 #include "ui/qt/application.h"
 #include "ui/qt/cvtk2.h"
+#include "ui/qt/datafiledialog.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
 #include "ui/qt/widgets/layoutqt.h"
@@ -50,10 +50,7 @@ TForm1::TForm1(cvt::IniStore store, QWidget* parent)
     cvt::ui::nameControls(*this, layout::Form1);
     Button5->setFocus();
 
-    OpenDialog1.title = qtext(cvt::text::OpenDataFileTitle);
-    OpenDialog1.filter = QString::fromUtf8(cvt::text::OpenDataFileFilterName) + " (" +
-                         QString::fromUtf8(cvt::text::OpenDataFileMask) + ")";
-    OpenDialog1.defaultSuffix = QString::fromUtf8(cvt::text::OpenDataFileDefaultExt);
+    OpenDialog1 = cvt::ui::dataFileRequest();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -74,21 +71,13 @@ void TForm1::FormShow()
 {
     runHandler([&] {
         cvt::ui::setHintsEnabled(true);
-        const auto choice = cvt::locateDataFile(cvtkini, [&]() -> std::optional<std::string> {
-            // Looked for only now: most runs find the file and never ask.
-            cvt::ui::OpenFileRequest request = OpenDialog1;
-            for (const std::string& place : cvt::findGamePlaces(cvt::currentPlaceEnvironment()))
-                request.places << QFile::decodeName(QByteArray::fromStdString(place));
-            const auto picked = cvt::ui::dialogs().openFile(this, request);
-            if (!picked)
-                return std::nullopt;
-            return QFile::encodeName(*picked).toStdString();
-        });
+        const auto choice = cvt::locateDataFile(
+            cvtkini, [&] { return cvt::ui::askForDataFile(this, OpenDialog1); });
         if (choice.cancelled)
             cvt::ui::requestTermination();
         cvt::DataFilePath = choice.path;
         if (form2_ && !choice.path.empty())
-            form2_->SL1->setCaption(QFile::decodeName(QByteArray::fromStdString(choice.path)));
+            form2_->showDataFile();
     });
 }
 

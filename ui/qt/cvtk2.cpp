@@ -3,8 +3,11 @@
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "objdata/commands.h"
+#include "objdata/datafilelocation.h"
+#include "objdata/startvalues.h"
 #include "settings/cvtkini.h"
 #include "ui/qt/accessiblenames.h"
+#include "ui/qt/datafiledialog.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
@@ -24,6 +27,7 @@
 #include <QHash>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
@@ -67,6 +71,8 @@ TForm2::TForm2(const cvt::IniStore& cvtkini, QWidget* parent)
     connect(Exit1, &QAction::triggered, this, &TForm2::Exit1Click);
     connect(Save1, &QAction::triggered, this, &TForm2::Save1Click);
     connect(About1, &QAction::triggered, this, &TForm2::About1Click);
+    connect(Open1, &QAction::triggered, this, &TForm2::Open1Click);
+    connect(Restore1, &QAction::triggered, this, &TForm2::Restore1Click);
     connect(goptions, &cvt::ui::CheckGroup::clicked, this, &TForm2::goptionsClick);
 
     // The application settings this window brings: hints in their own style
@@ -92,7 +98,11 @@ void TForm2::createControls(QWidget* client)
         case layout::Kind::MenuItem: {
             QAction* action = addMenuCommand(MainMenu1, c);
             const std::string_view name = c.name;
-            (name == "Exit1" ? Exit1 : name == "Save1" ? Save1 : About1) = action;
+            (name == "Exit1"   ? Exit1
+             : name == "Save1" ? Save1
+             : name == "Open1" ? Open1
+             : name == "Restore1" ? Restore1
+                                  : About1) = action;
             continue;
         }
         case layout::Kind::BevelLine: widget = Bevel1 = new BevelLine(true, parent); break;
@@ -185,6 +195,47 @@ void TForm2::About1Click()
         cvt::ui::AboutBox box(this);
         box.setEffectDelay(DialogEffectDelayMs);
         cvt::ui::dialogs().execModal(box);
+    });
+}
+
+// Another copy of the game: the same dialog as at the start. A pick is
+// remembered and shown with its values; cancelling changes nothing.
+void TForm2::Open1Click()
+{
+    runHandler([&] {
+        const auto picked = cvt::chooseDataFile(cvtkini_, [&] {
+            return cvt::ui::askForDataFile(this, cvt::ui::dataFileRequest());
+        });
+        if (!picked)
+            return;
+        cvt::DataFilePath = *picked;
+        showDataFile();
+    });
+}
+
+// The data file as the game shipped it, after a question; the fields then
+// show its values, as nothing is remembered any more.
+void TForm2::Restore1Click()
+{
+    runHandler([&] {
+        if (!cvt::ui::dialogs().question(this, qtext(cvt::text::ApplicationTitle),
+                                         qtext(cvt::text::RestoreQuestion)))
+            return;
+        cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
+        showDataFile();
+    });
+}
+
+void TForm2::showDataFile()
+{
+    runHandler([&] {
+        if (!cvt::DataFilePath.empty())
+            SL1->setCaption(QFile::decodeName(QByteArray::fromStdString(cvt::DataFilePath)));
+        // Setting the option's value is not a click: nothing is written.
+        const cvt::StartValues start = cvt::startValues(cvt::DataFilePath, cvtkini_);
+        for (size_t i = 0; i < cvt::CategoryCount; ++i)
+            rangeFields[i]->setValue(start.ranges[i]);
+        goptions->setValue(start.option);
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the frame, the menu bar with its three commands, the
+// The main window: the frame, the menu bar with its commands, the
 // bevel under the menu bar and the path label; one range field per detail
 // category in two columns of four, the impact-flash option and the
 // instructions. Handlers gather the controls' values and hand them to the
@@ -44,6 +44,8 @@ public:
     QAction* Exit1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Restore1 = nullptr;
     cvt::ui::BevelLine* Bevel1 = nullptr;
     cvt::ui::SimpleLabel* SL1 = nullptr;
     cvt::ui::CheckGroup* goptions = nullptr;
@@ -59,7 +61,13 @@ public:
     void Exit1Click();
     void Save1Click();
     void About1Click();
+    void Open1Click();
+    void Restore1Click();
     void goptionsClick();
+
+    // Shows DataFilePath in the path label and puts in the fields the values
+    // they start from for it: the remembered ones, else the file's own.
+    void showDataFile();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

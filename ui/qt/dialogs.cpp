@@ -66,6 +66,13 @@ void Dialogs::execModal(QDialog& dialog)
     execAndReturnFocus(dialog);
 }
 
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return execAndReturnFocus(box) == QMessageBox::Yes;
+}
+
 namespace {
 Dialogs realDialogs;
 Dialogs* current = &realDialogs;

@@ -35,6 +35,9 @@ public:
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request);
     // Runs a modal dialog to its end.
     virtual void execModal(QDialog& dialog);
+    // Question icon, Yes and No (No the default, as the question guards what
+    // cannot be undone); true for Yes.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text);
 };
 
 Dialogs& dialogs();

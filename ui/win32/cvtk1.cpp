@@ -19,10 +19,7 @@ TForm1::TForm1(cvt::IniStore store) : Form(layout::Form1), cvtkini(std::move(sto
     create();
     Button5 = control("Button5");
     Memo1 = control("Memo1");
-    OpenDialog1.title = widen(cvt::text::OpenDataFileTitle);
-    OpenDialog1.filterName = widen(cvt::text::OpenDataFileFilterName);
-    OpenDialog1.mask = widen(cvt::text::OpenDataFileMask);
-    OpenDialog1.defaultExt = widen(cvt::text::OpenDataFileDefaultExt);
+    OpenDialog1 = cvt::win::dataFileRequest();
 }
 
 void TForm1::onShown()
@@ -48,7 +45,7 @@ void TForm1::FormShow()
             cvt::win::requestTermination();
         cvt::DataFilePath = choice.path;
         if (form2_ && !choice.path.empty())
-            form2_->setLabelText("SL1", widen(choice.path));
+            form2_->showDataFile();
     });
 }
 

@@ -1,7 +1,11 @@
 #include "ui/win32/cvtk2.h"
 
 #include "common/datafilepath.h"
+#include "common/texts.h"
+#include "common/utf16.h"
 #include "objdata/commands.h"
+#include "objdata/datafilelocation.h"
+#include "objdata/startvalues.h"
 #include "settings/cvtkini.h"
 #include "ui/win32/aboutbox.h"
 #include "ui/win32/application.h"
@@ -41,6 +45,10 @@ void TForm2::onMenu(const layout::Control& item)
         Save1Click();
     else if (name == "About1")
         About1Click();
+    else if (name == "Open1")
+        Open1Click();
+    else if (name == "Restore1")
+        Restore1Click();
 }
 
 void TForm2::onCheckGroupClick(const layout::Control& c)
@@ -83,6 +91,50 @@ void TForm2::About1Click()
     runHandler([&] {
         cvt::win::AboutBox box(hwnd(), layout::DialogEffectDelayMs);
         cvt::win::dialogs().runAboutBox(box);
+    });
+}
+
+// Another copy of the game: the same dialog as at the start. A pick is
+// remembered and shown with its values; cancelling changes nothing.
+void TForm2::Open1Click()
+{
+    runHandler([&] {
+        const auto picked = cvt::chooseDataFile(cvtkini_, [&]() -> std::optional<std::string> {
+            const auto file = cvt::win::dialogs().openFile(hwnd(), cvt::win::dataFileRequest());
+            if (!file)
+                return std::nullopt;
+            return cvt::narrow(*file);
+        });
+        if (!picked)
+            return;
+        cvt::DataFilePath = *picked;
+        showDataFile();
+    });
+}
+
+// The data file as the game shipped it, after a question; the fields then
+// show its values, as nothing is remembered any more.
+void TForm2::Restore1Click()
+{
+    runHandler([&] {
+        if (!cvt::win::dialogs().question(hwnd(), cvt::widen(cvt::text::ApplicationTitle),
+                                          cvt::widen(cvt::text::RestoreQuestion)))
+            return;
+        cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
+        showDataFile();
+    });
+}
+
+void TForm2::showDataFile()
+{
+    runHandler([&] {
+        if (!cvt::DataFilePath.empty())
+            setLabelText("SL1", cvt::widen(cvt::DataFilePath));
+        // Setting the option's value is not a click: nothing is written.
+        const cvt::StartValues start = cvt::startValues(cvt::DataFilePath, cvtkini_);
+        for (size_t i = 0; i < cvt::CategoryCount; ++i)
+            field(i)->setValue(start.ranges[i]);
+        goptions().setValue(start.option);
     });
 }
 

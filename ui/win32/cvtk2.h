@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the menu bar with its three commands, the bevel under
+// The main window: the menu bar with its commands, the bevel under
 // the menu bar and the path label; one range field per detail category in
 // two columns of four, the impact-flash option and the instructions.
 // Handlers gather the controls' values and hand them to the commands; the
@@ -30,7 +30,13 @@ public:
     void Exit1Click();
     void Save1Click();
     void About1Click();
+    void Open1Click();
+    void Restore1Click();
     void goptionsClick();
+
+    // Shows DataFilePath in the path label and puts in the fields the values
+    // they start from for it: the remembered ones, else the file's own.
+    void showDataFile();
 
 protected:
     void onMenu(const cvt::layout::Control& item) override;

@@ -1,5 +1,7 @@
 #include "ui/win32/dialogs.h"
 
+#include "common/texts.h"
+#include "common/utf16.h"
 #include "ui/win32/aboutbox.h"
 
 #include <commdlg.h>
@@ -41,6 +43,19 @@ std::optional<std::wstring> Dialogs::openFile(HWND owner, const OpenFileRequest&
 void Dialogs::runAboutBox(AboutBox& box)
 {
     box.runModal();
+}
+
+bool Dialogs::question(HWND owner, const std::wstring& title, const std::wstring& text)
+{
+    return MessageBoxW(owner, text.c_str(), title.c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+           == IDYES;
+}
+
+OpenFileRequest dataFileRequest()
+{
+    return {widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
+            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt)};
 }
 
 namespace {

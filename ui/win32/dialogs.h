@@ -28,7 +28,14 @@ public:
     virtual std::optional<std::wstring> openFile(HWND owner, const OpenFileRequest& request);
     // Runs the About box until it is closed.
     virtual void runAboutBox(AboutBox& box);
+    // Question icon, Yes and No (No the default, as the question guards what
+    // cannot be undone); true for Yes.
+    virtual bool question(HWND owner, const std::wstring& title, const std::wstring& text);
 };
+
+// The data file's open dialog, as the welcome window first shows it and the
+// main window's "Open" shows it again.
+OpenFileRequest dataFileRequest();
 
 Dialogs& dialogs();
 void setDialogs(Dialogs* replacement);  // nullptr: the real dialogs again

@@ -1,0 +1,31 @@
+#include "ui/qt/datafiledialog.h"
+
+#include "common/texts.h"
+#include "objdata/gameplaces.h"
+
+#include <QFile>
+
+namespace cvt::ui {
+
+OpenFileRequest dataFileRequest()
+{
+    OpenFileRequest request;
+    request.title = QString::fromUtf8(text::OpenDataFileTitle);
+    request.filter = QString::fromUtf8(text::OpenDataFileFilterName) + " ("
+                     + QString::fromUtf8(text::OpenDataFileMask) + ")";
+    request.defaultSuffix = QString::fromUtf8(text::OpenDataFileDefaultExt);
+    return request;
+}
+
+std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest request)
+{
+    // Looked for only now: most runs find the file and never ask.
+    for (const std::string& place : findGamePlaces(currentPlaceEnvironment()))
+        request.places << QFile::decodeName(QByteArray::fromStdString(place));
+    const auto picked = dialogs().openFile(owner, request);
+    if (!picked)
+        return std::nullopt;
+    return QFile::encodeName(*picked).toStdString();
+}
+
+}  // namespace cvt::ui

@@ -1,0 +1,23 @@
+#pragma once
+// The open dialog for the data file: the welcome window shows it when the
+// game's file is not where it was, the main window's "Open" whenever the
+// player wants another copy of the game. Both ask the same way.
+
+#include "ui/qt/dialogs.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace cvt::ui {
+
+// Its title, filter and default suffix.
+OpenFileRequest dataFileRequest();
+
+// Shows `request` owned by `owner`, with the places where games hide under
+// Wine and Steam in its side bar. The picked file's path, or nullopt when
+// cancelled.
+std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest request);
+
+}  // namespace cvt::ui
