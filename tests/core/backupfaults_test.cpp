@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,34 @@ TEST_F(BackupFaults, NoPlaceForTheCopyNeverBlocksASave)
     EXPECT_EQ(result, "Unable to write to " + ini.fileName() + "\nThere is nothing to restore: no copy of " + data
                           + " could be kept, as neither its folder nor the settings folder can be written");
     EXPECT_EQ(cvt::test::fieldAt(readBytes(data), 300 + 40), 5);
+}
+
+// The disk fills while the copy is being written: nothing is left under the
+// copy's name or a temporary one beside the data file, the copy goes to the
+// settings folder instead, and the Save does its work.
+TEST_F(BackupFaults, CopyCutShortByAFullDiskLeavesNothingHalfMade)
+{
+    std::vector<Record> records(400, Record{3, 0, {1500}});
+    const std::string image = makeDataFile(records);  // 40 KB
+    const std::string result = inChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("corvtest", gameDir.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+        writeBytes(data, image);  // 40 of the 64 KB: no room for a copy
+        std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(gameDir))
+            names.push_back(entry.path().filename().string());
+        for (const std::string& name : names)
+            out += "\n" + name;
+        out += readBytes(data) == image ? "\nunchanged" : "\nsaved";
+        return out;
+    });
+    if (result.starts_with(Skip))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "(no failure)\nobjdat.dat\nsaved");
+    EXPECT_EQ(readBytes(cvt::backupPlaces(data, settingsDir + "/").inSettings), image);
 }
 
 // A Restore with nothing to put back leaves every page of the data file
