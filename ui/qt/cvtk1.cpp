@@ -1,7 +1,6 @@
 #include "ui/qt/cvtk1.h"
 
 #include "common/datafilepath.h"
-#include "common/texts.h"
 #include "objdata/datafilelocation.h"
 #include "ui/qt/accessiblenames.h"
 #include "ui/qt/application.h"
@@ -14,7 +13,6 @@
 #include "ui/qt/widgets/windowicon.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>

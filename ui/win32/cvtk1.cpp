@@ -1,7 +1,6 @@
 #include "ui/win32/cvtk1.h"
 
 #include "common/datafilepath.h"
-#include "common/texts.h"
 #include "objdata/datafilelocation.h"
 #include "ui/win32/application.h"
 #include "ui/win32/cvtk2.h"
@@ -11,7 +10,6 @@
 #include <string_view>
 
 using cvt::win::runHandler;
-using cvt::widen;
 namespace layout = cvt::layout;
 
 TForm1::TForm1(cvt::IniStore store) : Form(layout::Form1), cvtkini(std::move(store))
