@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of corvtune.exe under Wine on a virtual X display, for the
 # README: docs/screenshots/win-splash.png, win-welcome.png,
-# win-main-window.png, win-about-box.png.
+# win-main-window.png, win-about-box.png, win-restore-question.png.
 #
 #   scripts/windows-screenshots.sh [path/to/corvtune.exe]
 #
@@ -83,6 +83,29 @@ about=$(wait_for '^About the Corvtune Utility$')
 shot "$about" win-about-box.png
 xdotool windowfocus "$about" 2>/dev/null || true
 xdotool key Escape
+sleep 0.3
+# "Restore" in the menu bar, the fifth item: its question, then "No".
+question=
+for _ in 1 2 3 4 5; do
+    xdotool windowfocus "$main" 2>/dev/null || true
+    xdotool mousemove $((X + 170)) $((Y + 32)) click 1
+    for _ in $(seq 1 20); do
+        # The program's hidden owner window has the same title and no size.
+        for id in $(xdotool search --onlyvisible --name '^Corvane Graphics Tweak Utility$' 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/Q/')"
+            [ "$QWIDTH" -gt 100 ] && question=$id
+        done
+        [ -n "$question" ] && break
+        sleep 0.1
+    done
+    [ -n "$question" ] && break
+done
+[ -n "$question" ] || { echo "the Restore question did not open" >&2; exit 1; }
+sleep 0.5
+xdotool mousemove 0 0
+shot "$question" win-restore-question.png
+xdotool windowfocus "$question" 2>/dev/null || true
+xdotool key n
 sleep 0.3
 xdotool windowfocus "$main" 2>/dev/null || true
 xdotool key alt+F4
