@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 using cvt::test::FakeDialogs;
@@ -443,6 +445,152 @@ TEST_F(Win32Windows, AboutBoxOpensWithItsEffectAndClosesWithEscape)
     EXPECT_EQ(dialogs.aboutCount, 1);
     EXPECT_TRUE(sawEffect);
     EXPECT_TRUE(closedByEscape);
+}
+
+// Sizes at one DPI, in a process of its own started by the test below with
+// the system's DPI set to CORV_TEST_DPI; skipped otherwise.
+TEST(Win32Dpi, GeometryAtThisDpi)
+{
+    wchar_t wanted[16]{};
+    if (!GetEnvironmentVariableW(L"CORV_TEST_DPI", wanted, 16))
+        GTEST_SKIP() << "run by EveryDpiSetting";
+    const int dpi = _wtoi(wanted);
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    TForm2 form2(ini);
+    form2.show();
+    cvt::win::processPendingMessages();
+    ASSERT_EQ(form2.dpi(), dpi);
+    const auto s = [&](int designPixels) { return cvt::win::scaled(designPixels, dpi); };
+    RECT client;
+    GetClientRect(form2.hwnd(), &client);
+    EXPECT_EQ(client.right, s(434));
+    EXPECT_EQ(client.bottom, s(281));
+
+    // Each range field is 65x25 at its place, the spin buttons inside it at
+    // its right edge, beside the edit box rather than over it.
+    const auto inClient = [&](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, form2.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    for (const layout::Control& c : layout::Form2.controls) {
+        if (c.kind != layout::Kind::RangeField)
+            continue;
+        SCOPED_TRACE(c.name);
+        const RECT edit = inClient(form2.field(size_t(c.category))->edit());
+        const RECT buttons = inClient(form2.field(size_t(c.category))->upDown());
+        EXPECT_EQ(edit.left, s(c.rect.x));
+        EXPECT_EQ(edit.top, s(c.rect.y));
+        EXPECT_EQ(buttons.right - edit.left, s(65));
+        EXPECT_EQ(edit.bottom - edit.top, s(25));
+        EXPECT_EQ(buttons.top, edit.top);
+        EXPECT_EQ(buttons.bottom, edit.bottom);
+        EXPECT_EQ(buttons.left, edit.right);
+        EXPECT_GT(buttons.right - buttons.left, 0);
+    }
+
+    // The caption band fills the caption, whose height the system gives at
+    // this DPI already, and stops above the menu bar.
+    RECT window;
+    GetWindowRect(form2.hwnd(), &window);
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetMenuBarInfo(form2.hwnd(), OBJID_MENU, 0, &bar));
+    const RECT band = form2.captionBand();
+    EXPECT_LE(band.bottom, bar.rcBar.top - window.top);
+    // The caption's height, give or take the line the system draws under it
+    // (twice as high at 192 dpi when the metric was scaled again).
+    EXPECT_GE(band.bottom - band.top, GetSystemMetrics(SM_CYCAPTION) - 1);
+    EXPECT_LE(band.bottom - band.top, GetSystemMetrics(SM_CYCAPTION));
+    // And that is where it is painted: the menu bar keeps the menu's colour
+    // right across, under "Save" and "About" as well.
+    RedrawWindow(form2.hwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    cvt::win::processPendingMessages();
+    HDC dc = GetWindowDC(form2.hwnd());
+    const int menuRow = (bar.rcBar.top + bar.rcBar.bottom) / 2 - window.top;
+    const COLORREF menuColour = GetSysColor(COLOR_MENU);
+    int coloured = 0;
+    for (int x = bar.rcBar.left - window.left; x < bar.rcBar.right - window.left; ++x) {
+        const COLORREF p = GetPixel(dc, x, bar.rcBar.top - window.top);
+        for (int step = 0; step < layout::CaptionGradientSteps; ++step)
+            if (p == cvt::win::rgbOf(layout::captionGradientColour(step, true))
+                || p == cvt::win::rgbOf(layout::captionGradientColour(step, false))) {
+                ++coloured;
+                break;
+            }
+    }
+    EXPECT_EQ(coloured, 0) << "the gradient reaches into the menu bar";
+    EXPECT_EQ(GetPixel(dc, bar.rcBar.right - window.left - 2, menuRow), menuColour);
+    ReleaseDC(form2.hwnd(), dc);
+}
+
+// The system's DPI as Wine keeps it; nullopt when it was never set.
+std::optional<DWORD> systemDpiSetting()
+{
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                     nullptr, &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+void setSystemDpi(std::optional<DWORD> dpi)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                              KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (dpi)
+        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*dpi),
+                       sizeof *dpi);
+    else
+        RegDeleteValueW(key, L"LogPixels");
+    RegCloseKey(key);
+}
+
+// 100 %, 150 % and 200 %: the system takes its DPI at a program's start, so
+// each runs in a fresh copy of this test program.
+TEST(Win32Dpi, EveryDpiSetting)
+{
+    if (GetEnvironmentVariableW(L"CORV_TEST_DPI", nullptr, 0))
+        GTEST_SKIP() << "inside a run at one DPI";
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const auto before = systemDpiSetting();
+    struct Restore {
+        std::optional<DWORD> dpi;
+        ~Restore() { setSystemDpi(dpi); }
+    } restore{before};
+    for (const DWORD dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        setSystemDpi(dpi);
+        SetEnvironmentVariableW(L"CORV_TEST_DPI", std::to_wstring(dpi).c_str());
+        std::wstring command =
+            L"\"" + std::wstring(self) + L"\" --gtest_filter=Win32Dpi.GeometryAtThisDpi";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        // Its report goes where ours does.
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION pi{};
+        const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0,
+                                            nullptr, nullptr, &si, &pi);
+        SetEnvironmentVariableW(L"CORV_TEST_DPI", nullptr);
+        ASSERT_TRUE(started);
+        const DWORD waited = WaitForSingleObject(pi.hProcess, 60000);
+        DWORD exitCode = 1;
+        GetExitCodeProcess(pi.hProcess, &exitCode);
+        if (waited != WAIT_OBJECT_0)
+            TerminateProcess(pi.hProcess, 1);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(waited, WAIT_OBJECT_0);
+        EXPECT_EQ(exitCode, 0u) << "the run at " << dpi << " dpi failed; its output is above";
+    }
 }
 
 int main(int argc, char** argv)

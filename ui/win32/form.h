@@ -47,6 +47,9 @@ public:
     CheckGroupState* checkGroup(std::string_view name);
     HWND toolTip() const { return toolTip_; }
     int dpi() const { return dpi_; }
+    // Where the caption band is painted, in the window's own pixels (0,0 at
+    // its outer top-left corner).
+    RECT captionBand() const;
 
     void show();
     void hide();

@@ -30,7 +30,7 @@ void Form::layoutControls()
         case layout::Kind::EdgeFrame:
             break;
         case layout::Kind::RangeField:
-            rangeField(size_t(c.category))->place(r, font(c.font));
+            rangeField(size_t(c.category))->place(r, font(c.font), dpi_);
             break;
         case layout::Kind::CheckGroup: {
             HWND group = control(c.name);

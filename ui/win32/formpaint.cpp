@@ -3,6 +3,8 @@
 #include "ui/win32/application.h"
 #include "ui/win32/formparts.h"
 
+#include <algorithm>
+
 // Painting: the caption band over the classic frame, the frames and bevels
 // the form draws itself, and the owner-drawn 3D labels and group captions.
 
@@ -32,25 +34,37 @@ void drawRaisedText(HDC dc, RECT r, const std::wstring& text, UINT format, COLOR
 
 }  // namespace
 
-void Form::paintCaption()
+RECT Form::captionBand() const
 {
-    const layout::CaptionStyle& style = described_.captionStyle;
+    // From the window's own geometry, which is at its DPI whatever the
+    // process's awareness: the band lies between the outer frame and the
+    // menu bar (or the client area when there is none), as wide as the frame
+    // is thick on the left. The system's metrics are already scaled for a
+    // DPI-aware process, and scaling them again covered the menu bar.
     RECT window;
     GetWindowRect(hwnd_, &window);
-    const int width = window.right - window.left;
-    // The band lies between the outer frame and the client area (or the
-    // menu bar): as wide as the frame is thick on the left, as high as the
-    // caption.
     POINT origin{0, 0};
     ClientToScreen(hwnd_, &origin);
     const int border = origin.x - window.left;
-    const int captionHeight = GetSystemMetrics(SM_CYCAPTION) * dpi_ / 96;
-    RECT band{border, border, width - border, border + captionHeight - 1};
+    int below = origin.y;
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    if (menu_ && GetMenuBarInfo(hwnd_, OBJID_MENU, 0, &bar) && bar.rcBar.bottom > bar.rcBar.top)
+        below = std::min<int>(below, bar.rcBar.top);
+    // The caption's last row is the line the system draws under it.
+    return RECT{border, border, (window.right - window.left) - border, below - window.top - 1};
+}
+
+void Form::paintCaption()
+{
+    const layout::CaptionStyle& style = described_.captionStyle;
+    const RECT band = captionBand();
     if (band.bottom <= band.top || band.right <= band.left)
         return;
-    // The system's own icon and close box stay where they are.
+    // The system's own icon and close box stay where they are; both are as
+    // wide as the caption is high.
     const int iconRoom = style.systemMenu ? (band.bottom - band.top) + 2 : 0;
-    const int buttonRoom = style.closeBox ? GetSystemMetrics(SM_CXSIZE) * dpi_ / 96 + 2 : 0;
+    const int buttonRoom = style.closeBox ? (band.bottom - band.top) + 2 : 0;
     RECT fill{band.left + iconRoom, band.top, band.right - buttonRoom, band.bottom};
 
     HDC dc = GetWindowDC(hwnd_);

@@ -17,6 +17,8 @@ constexpr UINT_PTR SubclassId = 1;
 // are small numbers.
 constexpr UINT_PTR RepeatTimer = 0xC0F1;
 const layout::RangeRules& rules = layout::Range;
+// The spin buttons' width at 96 dots per inch, as wide as a scroll bar.
+constexpr int SpinButtonsWidth = 17;
 
 bool acceptedCharacter(wchar_t c)
 {
@@ -63,14 +65,15 @@ RangeField::RangeField(HWND parent, int id, const layout::Control& described)
                                 ES_AUTOHSCROLL,
                             0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)), inst,
                             nullptr);
-    // No UDS_SETBUDDYINT: the field's text stays as typed, and no
-    // UDS_ARROWKEYS: the edit steps by itself, by our rules.
+    // No UDS_SETBUDDYINT: the field's text stays as typed; no
+    // UDS_ARROWKEYS: the edit steps by itself, by our rules; no alignment:
+    // place() puts both inside the field.
     upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT |
-                                  UDS_HOTTRACK,
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_HOTTRACK,
                               0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id + 1)),
                               inst, nullptr);
     SendMessageW(upDown_, UDM_SETRANGE32, WPARAM(rules.minimum), LPARAM(rules.maximum));
+    SendMessageW(upDown_, UDM_SETBUDDY, WPARAM(edit_), 0);
     SetWindowSubclass(edit_, editProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(upDown_, upDownProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
     (void)described;
@@ -85,14 +88,16 @@ RangeField::~RangeField()
         RemoveWindowSubclass(upDown_, upDownProc, SubclassId);
 }
 
-void RangeField::place(const RECT& r, HFONT font)
+void RangeField::place(const RECT& r, HFONT font, int dpi)
 {
     SendMessageW(edit_, WM_SETFONT, WPARAM(font), FALSE);
-    // The up-down control takes its width from the right of its buddy, so
-    // the pair covers exactly the field's rectangle.
-    SendMessageW(upDown_, UDM_SETBUDDY, 0, 0);
-    MoveWindow(edit_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    SendMessageW(upDown_, UDM_SETBUDDY, WPARAM(edit_), 0);
+    // Both inside the field's rectangle: the spin buttons take their width
+    // from the right of it and the edit box has the rest. Left to itself,
+    // the up-down control lays itself over the edit box's border, and the
+    // pair comes out narrower than the field.
+    const int buttons = std::min<int>(MulDiv(SpinButtonsWidth, dpi, 96), (r.right - r.left) / 2);
+    MoveWindow(edit_, r.left, r.top, r.right - r.left - buttons, r.bottom - r.top, TRUE);
+    MoveWindow(upDown_, r.right - buttons, r.top, buttons, r.bottom - r.top, TRUE);
 }
 
 std::wstring RangeField::text() const

@@ -33,8 +33,9 @@ public:
     // keys, the wheel and the page keys all step through here.
     void stepBy(int64_t delta);
 
-    // Places both controls at the rectangle, in the parent's pixels.
-    void place(const RECT& r, HFONT font);
+    // Places both controls inside the rectangle, in the parent's pixels:
+    // the spin buttons at its right edge, the edit box beside them.
+    void place(const RECT& r, HFONT font, int dpi);
 
     // Told of each refused character, after the beep.
     std::function<void(wchar_t)> onRefused;
