@@ -5,6 +5,9 @@
 #
 #   scripts/windows-screenshots.sh [path/to/corvtune.exe]
 #
+# Also win-main-window-144dpi.png and -192dpi.png: the main window with the
+# system set to 150 % and 200 %, put back as it was afterwards.
+#
 # Builds nothing: run scripts/test-windows.sh first (it builds the .exe and
 # prepares build-windows/wineprefix). Needs Xvfb, xdotool and ImageMagick.
 set -euo pipefail
@@ -17,7 +20,18 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 work=$(mktemp -d)
 xvfb_pid=
+# Wine keeps the system's DPI here and reads it when a program starts.
+dpi_key='HKCU\Control Panel\Desktop'
+dpi_before=
+dpi_changed=
 cleanup() {
+    if [ -n "$dpi_changed" ]; then
+        if [ -n "$dpi_before" ]; then
+            wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d $((dpi_before)) /f >/dev/null 2>&1
+        else
+            wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1
+        fi
+    fi
     wineserver -k >/dev/null 2>&1 || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
@@ -114,3 +128,26 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 kill "$pid" 2>/dev/null || true
+
+# The main window at 150 % and 200 %.
+dpi_before=$(wine reg query "$dpi_key" /v LogPixels 2>/dev/null | awk '/LogPixels/ { print $3 }' | tr -d '\r' || true)
+for dpi in 144 192; do
+    dpi_changed=1
+    wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wine corvtune.exe &
+    pid=$!
+    welcome=$(wait_for '4JUN01$')
+    sleep 0.5
+    xdotool key --window "$welcome" Return
+    main=$(wait_for '^Corvane 3D Graphics Tweak Utility$')
+    sleep 0.5
+    xdotool mousemove 0 0
+    shot "$main" "win-main-window-${dpi}dpi.png"
+    xdotool windowfocus "$main" 2>/dev/null || true
+    xdotool key alt+F4
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+done
