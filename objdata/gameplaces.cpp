@@ -126,7 +126,20 @@ PlaceEnvironment currentPlaceEnvironment()
     return {env("HOME"), env("WINEPREFIX"), env("XDG_CONFIG_HOME"), env("XDG_DATA_HOME")};
 }
 
-std::vector<std::string> steamLibraryPaths(const std::string& text)
+namespace {
+
+bool absoluteIn(PathStyle style, const std::string& p)
+{
+    if (style == PathStyle::Posix)
+        return p.starts_with('/');
+    const bool drive = p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) &&
+                       p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+    return drive || p.starts_with("\\\\") || p.starts_with("//");
+}
+
+}  // namespace
+
+std::vector<std::string> steamLibraryPaths(const std::string& text, PathStyle style)
 {
     // The file is Valve's key-value text: quoted strings, braces and
     // comments. Tokens are read; a string followed by a string is a pair.
@@ -176,11 +189,101 @@ std::vector<std::string> steamLibraryPaths(const std::string& text)
         std::string lower = key;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char k) { return static_cast<char>(std::tolower(k)); });
-        if ((lower == "path" || numbered) && value.starts_with('/'))
+        if ((lower == "path" || numbered) && absoluteIn(style, value))
             paths.push_back(value);
         ++i;  // the value is not a key
     }
     return paths;
+}
+
+namespace {
+
+std::string lowered(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// On Windows a narrow path is in the local code page; ours are UTF-8.
+fs::path utf8Path(const std::string& p)
+{
+    return fs::path(std::u8string(p.begin(), p.end()));
+}
+
+// Backslashes throughout (Steam stores "c:/program files (x86)/steam"), no
+// separator at the end but a drive's own.
+std::string windowsFolder(std::string p)
+{
+    std::replace(p.begin(), p.end(), '/', '\\');
+    while (p.size() > 3 && p.back() == '\\')
+        p.pop_back();
+    if (p.size() == 2 && p[1] == ':')
+        p += '\\';
+    return p;
+}
+
+std::string joined(const std::string& folder, const char* rest)
+{
+    return folder.ends_with('\\') ? folder + rest : folder + '\\' + rest;
+}
+
+}  // namespace
+
+bool namesTheGame(const std::string& displayName)
+{
+    const std::string name = lowered(displayName);
+    const bool game = name.find("corvane 3d") != std::string::npos ||
+                      name.find("corvane3d") != std::string::npos;
+    // Tools for the game, this one among them, name it too.
+    return game && name.find("tweak") == std::string::npos &&
+           name.find("utility") == std::string::npos;
+}
+
+FolderProbe realFolderProbe()
+{
+    return {
+        [](const std::string& p) { return isDirectory(utf8Path(p)); },
+        [](const std::string& p) -> std::optional<std::string> {
+            std::string text;
+            if (!readListFile(utf8Path(p), text))
+                return std::nullopt;
+            return text;
+        },
+    };
+}
+
+std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& registry,
+                                               const FolderProbe& probe)
+{
+    std::vector<std::string> places;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& folder) {
+        if (absoluteIn(PathStyle::Windows, folder) && probe.isFolder(folder) &&
+            seen.insert(lowered(folder)).second)
+            places.push_back(folder);
+    };
+
+    for (const platform::UninstallEntry& entry : registry.uninstallEntries)
+        if (namesTheGame(entry.displayName) && !entry.installLocation.empty())
+            add(windowsFolder(entry.installLocation));
+
+    std::vector<std::string> libraries;
+    for (const std::string& steamValue : registry.steamFolders) {
+        const std::string steam = windowsFolder(steamValue);
+        if (!absoluteIn(PathStyle::Windows, steam))
+            continue;  // a relative folder would be looked for wherever we run
+        libraries.push_back(steam);
+        for (const char* list : {"steamapps\\libraryfolders.vdf", "config\\libraryfolders.vdf"})
+            if (const auto text = probe.readListFile(joined(steam, list)))
+                for (const std::string& path : steamLibraryPaths(*text, PathStyle::Windows))
+                    libraries.push_back(windowsFolder(path));
+    }
+    for (const std::string& library : libraries) {
+        const std::string common = joined(library, "steamapps\\common");
+        add(probe.isFolder(common) ? common : library);
+    }
+    return places;
 }
 
 std::vector<std::string> findGamePlaces(const PlaceEnvironment& e)

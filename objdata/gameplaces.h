@@ -3,6 +3,10 @@
 // Proton, so its data file sits in a Wine prefix's C: drive or a Steam
 // library, often in hidden folders. The open dialog offers these as places.
 
+#include "platform/gameregistry.h"
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +30,33 @@ PlaceEnvironment currentPlaceEnvironment();
 // large is skipped; symbolic-link loops are skipped too. Never throws.
 std::vector<std::string> findGamePlaces(const PlaceEnvironment& env);
 
+enum class PathStyle { Posix, Windows };
+
 // The library folders a libraryfolders.vdf names: the values of its "path"
-// keys (and of the numbered keys of the older format), absolute paths only.
-std::vector<std::string> steamLibraryPaths(const std::string& vdfText);
+// keys (and of the numbered keys of the older format), absolute paths only
+// ("/..." for Posix; "X:\\..." or "\\\\server\\..." for Windows).
+std::vector<std::string> steamLibraryPaths(const std::string& vdfText,
+                                           PathStyle style = PathStyle::Posix);
+
+// How the Windows search sees folders and files, so it can be tried on
+// any system with made-up ones.
+struct FolderProbe {
+    std::function<bool(const std::string& path)> isFolder;
+    // A small list file's text; nullopt for anything else.
+    std::function<std::optional<std::string>(const std::string& path)> readListFile;
+};
+FolderProbe realFolderProbe();
+
+// Where a Windows player's copy of the game may be, each folder once
+// (regardless of case), in this order: the install folders that uninstall
+// entries of the game name; then each Steam library (its steamapps\common
+// when there is one): Steam's own folder and those its libraryfolders.vdf
+// names. Only existing folders; never throws.
+std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& registry,
+                                               const FolderProbe& probe = realFolderProbe());
+
+// Whether an uninstall entry's display name is the game's (not this
+// program's or another tool's for it).
+bool namesTheGame(const std::string& displayName);
 
 }  // namespace cvt

@@ -447,6 +447,37 @@ TEST_F(Win32Windows, AboutBoxOpensWithItsEffectAndClosesWithEscape)
     EXPECT_TRUE(closedByEscape);
 }
 
+// The system's own open dialog, as the welcome window and "Open" show it:
+// it comes up with the title asked for, places and all, and a cancel is
+// no pick.
+TEST(Win32OpenDialog, TheSystemsDialogShowsTheTitleAndCancels)
+{
+    TempDir dir;
+    cvt::win::OpenFileRequest request = cvt::win::dataFileRequest();
+    request.places.push_back(cvt::widen(dir.path()));
+    request.places.push_back(L"Z:\\no such folder");
+    static std::wstring title;
+    static int seen = 0, ticks = 0;
+    title = request.title;
+    seen = ticks = 0;
+    // A thread timer runs inside the dialog's own message loop.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        ++ticks;
+        if (HWND d = FindWindowW(nullptr, title.c_str()); d && IsWindowVisible(d)) {
+            ++seen;
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        } else if (ticks > 300) {
+            // Something else came up; close whatever has the focus.
+            PostMessageW(GetForegroundWindow(), WM_CLOSE, 0, 0);
+        }
+    });
+    cvt::win::Dialogs system;
+    const auto picked = system.openFile(nullptr, request);
+    KillTimer(nullptr, timer);
+    EXPECT_GE(seen, 1);
+    EXPECT_FALSE(picked.has_value());
+}
+
 // Sizes at one DPI, in a process of its own started by the test below with
 // the system's DPI set to CORV_TEST_DPI; skipped otherwise.
 TEST(Win32Dpi, GeometryAtThisDpi)

@@ -2,9 +2,12 @@
 
 #include "common/texts.h"
 #include "common/utf16.h"
+#include "objdata/gameplaces.h"
 #include "ui/win32/aboutbox.h"
 
 #include <commdlg.h>
+#include <objbase.h>
+#include <shobjidl.h>
 
 #include <vector>
 
@@ -15,7 +18,58 @@ void Dialogs::errorBox(HWND owner, const std::wstring& title, const std::wstring
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::optional<std::wstring> Dialogs::openFile(HWND owner, const OpenFileRequest& request)
+namespace {
+
+// The common item dialog, where the system has it: it can offer places.
+// nullopt in `available` when it cannot be created; otherwise the pick, or
+// nullopt for a cancel.
+std::optional<std::wstring> itemDialog(HWND owner, const OpenFileRequest& request, bool& available)
+{
+    available = false;
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog))))
+        return std::nullopt;
+    available = true;
+    struct Release {
+        IFileOpenDialog* d;
+        ~Release() { d->Release(); }
+    } release{dialog};
+
+    dialog->SetTitle(request.title.c_str());
+    const COMDLG_FILTERSPEC filter{request.filterName.c_str(), request.mask.c_str()};
+    dialog->SetFileTypes(1, &filter);
+    dialog->SetFileTypeIndex(1);
+    dialog->SetDefaultExtension(request.defaultExt.c_str());
+    // A typed name need not exist; only file system paths.
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    options &= ~FILEOPENDIALOGOPTIONS(FOS_FILEMUSTEXIST);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+    for (const std::wstring& place : request.places) {
+        IShellItem* item = nullptr;
+        if (SUCCEEDED(SHCreateItemFromParsingName(place.c_str(), nullptr, IID_PPV_ARGS(&item)))) {
+            dialog->AddPlace(item, FDAP_BOTTOM);  // a place it cannot show is left out
+            item->Release();
+        }
+    }
+    if (FAILED(dialog->Show(owner)))
+        return std::nullopt;  // cancelled, or it could not open: as a cancel
+    IShellItem* result = nullptr;
+    if (FAILED(dialog->GetResult(&result)))
+        return std::nullopt;
+    std::optional<std::wstring> path;
+    wchar_t* name = nullptr;
+    if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
+        path = std::wstring(name);
+        CoTaskMemFree(name);
+    }
+    result->Release();
+    return path;
+}
+
+// The classic dialog, for a system without the item dialog: no places.
+std::optional<std::wstring> classicDialog(HWND owner, const OpenFileRequest& request)
 {
     // "name\0mask\0\0"
     std::wstring filter = request.filterName;
@@ -40,6 +94,21 @@ std::optional<std::wstring> Dialogs::openFile(HWND owner, const OpenFileRequest&
     return std::wstring(file.data());
 }
 
+}  // namespace
+
+std::optional<std::wstring> Dialogs::openFile(HWND owner, const OpenFileRequest& request)
+{
+    // The item dialog is a COM object; this thread may not have COM yet.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    bool available = false;
+    auto picked = itemDialog(owner, request, available);
+    if (!available)
+        picked = classicDialog(owner, request);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return picked;
+}
+
 void Dialogs::runAboutBox(AboutBox& box)
 {
     box.runModal();
@@ -54,8 +123,12 @@ bool Dialogs::question(HWND owner, const std::wstring& title, const std::wstring
 
 OpenFileRequest dataFileRequest()
 {
-    return {widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
-            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt)};
+    OpenFileRequest request{widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
+                            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt),
+                            {}};
+    for (const std::string& place : findWindowsGamePlaces(platform::readGameRegistry()))
+        request.places.push_back(widen(place));
+    return request;
 }
 
 namespace {

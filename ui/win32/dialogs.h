@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cvt::win {
 
@@ -17,6 +18,8 @@ struct OpenFileRequest {
     std::wstring filterName;  // "Object Data"
     std::wstring mask;        // "*dat.dat"
     std::wstring defaultExt;  // without the dot
+    // Folders offered in the dialog's side bar, besides the system's own.
+    std::vector<std::wstring> places;
 };
 
 class Dialogs {
@@ -34,7 +37,8 @@ public:
 };
 
 // The data file's open dialog, as the welcome window first shows it and the
-// main window's "Open" shows it again.
+// main window's "Open" shows it again, with the places where the game may
+// be: its install folder and the Steam libraries.
 OpenFileRequest dataFileRequest();
 
 Dialogs& dialogs();
