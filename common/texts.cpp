@@ -55,6 +55,90 @@ std::string backupSizeDiffers(const std::string& backup, const std::string& data
            + " (the game was probably patched or reinstalled); nothing was changed";
 }
 
+std::string versionLine(const char* version)
+{
+    return std::string(ProgramName) + " " + version;
+}
+
+std::string unknownCommand(const std::string& what)
+{
+    return "\"" + what + "\" is neither a command nor an existing file";
+}
+
+std::string unknownOption(const std::string& what)
+{
+    return "unknown option \"" + what + "\"";
+}
+
+std::string unexpectedArgument(const std::string& what)
+{
+    return "unexpected argument \"" + what + "\"";
+}
+
+std::string optionNeedsValue(const std::string& option)
+{
+    return "option " + option + " needs a value";
+}
+
+std::string optionGivenTwice(const std::string& option)
+{
+    return "option " + option + " is given more than once";
+}
+
+std::string notAnAssignment(const std::string& what)
+{
+    return "\"" + what + "\" is not CATEGORY=FEET";
+}
+
+std::string unknownCategory(const std::string& name)
+{
+    return "unknown category \"" + name
+           + "\": it is one of aircraft, vehicals, air-defenses, ground-forces, buildings, "
+             "explosions, smoke, fire";
+}
+
+std::string missingFeet(const std::string& name)
+{
+    return name + "= needs a number of feet";
+}
+
+std::string notFeet(const std::string& assignment)
+{
+    return "\"" + assignment + "\" is not a whole number of feet";
+}
+
+std::string badFlashValue(const std::string& value)
+{
+    return "--flash is on or off, not \"" + value + "\"";
+}
+
+std::string clampedWarning(const std::string& assignment, int32_t bound, bool above)
+{
+    return assignment + (above ? " is above " : " is below ") + std::to_string(bound) + "; "
+           + std::to_string(bound) + " is used";
+}
+
+std::string showFlashLine(uint32_t records, const char* presetName)
+{
+    if (records == 0)
+        return "Impact flashes: no records";
+    std::string line = "Impact flashes: " + std::to_string(records)
+                       + (records == 1 ? " record, " : " records, ");
+    if (presetName)
+        return line + (records == 1 ? "with the " : "all with the ") + presetName + " preset";
+    return line + "not all with one preset";
+}
+
+std::string displayUnreachable(const std::string& display)
+{
+    return "Cannot show the windows: the display " + display + " cannot be reached.";
+}
+
+std::string cannotStartProgram(const std::string& path)
+{
+    return "Cannot start " + path;
+}
+
 std::string splashPictureUnreadable(const std::string& reason)
 {
     return "Unable to read the splash picture: " + reason;

@@ -2,6 +2,7 @@
 // Every text the program shows, written once. UTF-8, no Qt, so the core and
 // the windows share it.
 
+#include <cstdint>
 #include <string>
 
 namespace cvt::text {
@@ -82,6 +83,96 @@ inline constexpr const char* OpenDataFileDefaultExt = "dat";
 // Shown for a failure that carries no text of its own.
 inline constexpr const char* UnexpectedError = "Unexpected error";
 // ---- end of application shell ----
+
+// ---- Command line ---------------------------------------------------------
+// Results go to stdout, everything else to stderr. Usage errors are one
+// line naming what is wrong, then the command's usage line.
+
+inline constexpr const char* ProgramName = "corvtune";
+// "corvtune <version>"
+std::string versionLine(const char* version);
+
+inline constexpr const char* UsageLine =
+    "Usage: corvtune [PATH | show | set | --help | --version]";
+inline constexpr const char* ShowUsage = "Usage: corvtune show [--file PATH] [--json]";
+inline constexpr const char* SetUsage =
+    "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]";
+
+inline constexpr const char* HelpText =
+    "Usage: corvtune [PATH]\n"
+    "       corvtune show [--file PATH] [--json]\n"
+    "       corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
+    "       corvtune --help | --version\n"
+    "\n"
+    "Sets how far Corvane 3D draws its objects at full detail, in the game's\n"
+    "object data file.\n"
+    "\n"
+    "With no command, starts the windows; with PATH, starts them on that data file\n"
+    "and remembers it.\n"
+    "\n"
+    "Commands:\n"
+    "  show      the data file's ranges per category (smallest, most common and\n"
+    "            largest) and its impact-flash preset\n"
+    "  set       Save, as the main window does: the values the window would show,\n"
+    "            with those given changed, into the data file and the settings\n"
+    "\n"
+    "Options:\n"
+    "  --file PATH     the data file to use instead of the remembered one\n"
+    "  --json          show: one JSON object instead of text\n"
+    "  --flash on|off  set: \"Reduce bullet impact flashes\" ticked or not\n"
+    "  -h, --help      this text\n"
+    "  -V, --version   the program's version\n"
+    "\n"
+    "CATEGORY is one of aircraft, vehicals, air-defenses, ground-forces, buildings,\n"
+    "explosions, smoke, fire (any case), or its settings key: acmax, vehmax, admax,\n"
+    "gfmax, bldmax, expmax, smkmax, firemax. FEET is a whole number; one below 1000\n"
+    "or above 40000 is brought to that bound, with a warning.\n"
+    "\n"
+    "Exit status: 0 success, 1 a command failed, 2 a usage error.\n";
+
+// Usage errors. `what` is the argument as given (shortened when long).
+std::string unknownCommand(const std::string& what);    // neither a command nor a file
+std::string unknownOption(const std::string& what);
+std::string unexpectedArgument(const std::string& what);
+std::string optionNeedsValue(const std::string& option);
+std::string optionGivenTwice(const std::string& option);
+std::string notAnAssignment(const std::string& what);   // no "=" in it
+std::string unknownCategory(const std::string& name);
+std::string missingFeet(const std::string& name);       // "CATEGORY=" with nothing after it
+std::string notFeet(const std::string& assignment);     // not a whole number
+std::string badFlashValue(const std::string& value);
+
+// A value brought to the field's bounds: "aircraft=50000 is above 40000; 40000 is used".
+std::string clampedWarning(const std::string& assignment, int32_t bound, bool above);
+
+// Without --file and with no data file remembered.
+inline constexpr const char* NoRememberedDataFile =
+    "No data file is remembered yet: name one with --file PATH, or start corvtune "
+    "without a command once and pick it";
+
+// show, as text.
+inline constexpr const char* ShowDataFile = "Data file:";
+inline constexpr const char* ShowSettingsFile = "Settings file:";
+inline constexpr const char* ShowCategoryHeading = "Category";
+inline constexpr const char* ShowKeyHeading = "Key";
+inline constexpr const char* ShowRecordsHeading = "Records";
+inline constexpr const char* ShowSmallestHeading = "Smallest";
+inline constexpr const char* ShowMostCommonHeading = "Most common";
+inline constexpr const char* ShowLargestHeading = "Largest";
+inline constexpr const char* ShowNoValue = "-";
+// "Impact flashes: 2 records, all with the reduced preset"
+std::string showFlashLine(uint32_t records, const char* presetName);
+// The presets as show names them, in the order of the summary's table.
+inline constexpr const char* FlashPresetNames[] = {"normal", "reduced", "other"};
+
+// The windows cannot start.
+inline constexpr const char* NoDisplaySet =
+    "Cannot show the windows: no display is set (DISPLAY and WAYLAND_DISPLAY are both empty).";
+// "Cannot show the windows: the display :5 cannot be reached."
+std::string displayUnreachable(const std::string& display);
+// The Windows console program could not start the windows program beside it.
+std::string cannotStartProgram(const std::string& path);
+// ---- end of command line ----
 
 // ---- Splash picture ----
 // The splash picture: "Unable to read the splash picture: %s" with the

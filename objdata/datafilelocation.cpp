@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace cvt {
@@ -46,9 +47,30 @@ std::optional<std::string> findDataFileIn(const std::string& directory)
     return std::nullopt;
 }
 
+namespace {
+std::string& commandLineDataFile()
+{
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void setCommandLineDataFile(const std::string& path)
+{
+    commandLineDataFile() = path.empty() ? path : platform::absolutePath(path);
+}
+
 DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
 {
     DataFileChoice choice;
+    if (!commandLineDataFile().empty()) {
+        // Taken once: anything later in the run picks as usual.
+        const std::string given = std::exchange(commandLineDataFile(), std::string());
+        platform::clearAttributes(given);
+        ini.writeString(keys::Section, keys::StartDir, given);
+        choice.path = ini.readString(keys::Section, keys::StartDir, "");
+        return choice;
+    }
     const std::string stored = ini.readString(keys::Section, keys::StartDir, "");
     const auto found = findDataFileIn(directoryPart(stored));
 

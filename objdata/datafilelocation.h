@@ -30,6 +30,11 @@ struct DataFileChoice {
 // Asks the user for a file; nullopt when cancelled.
 using PickFile = std::function<std::optional<std::string>()>;
 
+// The data file named on the command line ("corvtune PATH") for this run:
+// the next locateDataFile takes it, made absolute, instead of the
+// remembered one or a question, and remembers it as it remembers a pick.
+void setCommandLineDataFile(const std::string& path);
+
 // Reads `startdir`; when its directory holds no "objdat.dat", asks with
 // `pickFile`, makes the picked file writable by its owner (a failure there
 // is ignored) and stores its path. On a first run, with nothing stored, a

@@ -1,0 +1,64 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace cvt::platform {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+
+namespace {
+int descriptor(Stream stream)
+{
+    return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
+}
+}  // namespace
+
+bool streamAvailable(Stream stream)
+{
+    return ::fcntl(descriptor(stream), F_GETFD) != -1;
+}
+
+void writeStream(Stream stream, std::string_view text)
+{
+    const int fd = descriptor(stream);
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+bool inputIsTerminal()
+{
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+std::optional<std::string> readInputLine()
+{
+    // A byte at a time: nothing past the line is taken from the input.
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+}  // namespace cvt::platform
