@@ -1,13 +1,67 @@
 // corvtune.exe: the splash, then the welcome window, then the main window;
-// the program ends when termination is requested.
+// the program ends when termination is requested. With arguments it runs
+// the command line first: `corvtune.exe PATH` starts the windows on that
+// data file, and a command runs without any window. From a console,
+// corvtune.com (console.cpp) is the one to run.
 
+#include "cli/commandline.h"
+#include "common/texts.h"
+#include "objdata/datafilelocation.h"
+#include "platform/console.h"
 #include "ui/win32/application.h"
 #include "ui/win32/startup.h"
+#include "ui/win32/wintext.h"
 
 #include <windows.h>
 
+namespace {
+
+// A program of the windows subsystem has standard streams only when whoever
+// started it handed some over (a pipe, a file). Where it has none, what a
+// command would have written is shown in one message box at its end, so a
+// shortcut or an elevated run still tells its result.
+class BoxConsole : public cvt::cli::StandardConsole {
+public:
+    void out(std::string_view text) override { write(cvt::platform::Stream::Out, text); }
+    void err(std::string_view text) override { write(cvt::platform::Stream::Err, text); }
+
+    void finish(int status)
+    {
+        while (!held_.empty() && held_.back() == '\n')
+            held_.pop_back();
+        if (held_.empty())
+            return;
+        ::MessageBoxW(nullptr, cvt::win::widen(held_).c_str(),
+                      cvt::win::widen(cvt::text::ApplicationTitle).c_str(),
+                      MB_OK | MB_SETFOREGROUND
+                          | (status == cvt::cli::Success ? MB_ICONINFORMATION : MB_ICONERROR));
+    }
+
+private:
+    void write(cvt::platform::Stream stream, std::string_view text)
+    {
+        if (cvt::platform::streamAvailable(stream))
+            cvt::platform::writeStream(stream, text);
+        else
+            held_ += text;
+    }
+    std::string held_;
+};
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    const auto args = cvt::platform::commandLineArguments(0, nullptr);
+    if (!args.empty()) {
+        BoxConsole console;
+        const cvt::cli::Outcome outcome = cvt::cli::run(args, console, cvt::IniStore());
+        if (!outcome.startWindows) {
+            console.finish(outcome.status);
+            return outcome.status;
+        }
+        cvt::setCommandLineDataFile(outcome.dataFile);
+    }
     cvt::win::initApplication(instance);
     cvt::win::Windows windows = cvt::win::createWindows();
     return cvt::win::runMessageLoop();

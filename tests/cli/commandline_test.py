@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""The real program from a terminal: a table of command lines with their exit
+status, stdout and stderr, and around it the files they must (or must not)
+change.
+
+  commandline_test.py VERSION PROGRAM [COMPANION] [-- RUNNER...]
+
+PROGRAM is copied into a scratch folder of its own, so its cvtk.INI is the
+test's; COMPANION (corvtune.exe beside corvtune.com) goes with it. RUNNER is
+what runs it (Wine for the Windows build). Windows programs see the scratch
+folder as drive Z:.
+"""
+
+import hashlib
+import json
+import os
+import random
+import shutil
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+
+args = sys.argv[1:]
+runner = []
+if "--" in args:
+    runner = args[args.index("--") + 1:]
+    args = args[:args.index("--")]
+version, program = args[0], args[1]
+companion = args[2] if len(args) > 2 else None
+windows = program.endswith(".com") or program.endswith(".exe")
+
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL: " + what)
+
+
+# ---- data files --------------------------------------------------------------
+
+CATEGORIES = [  # code, command-line name, settings key
+    (3, "aircraft", "acmax"), (6, "vehicals", "vehmax"), (7, "air-defenses", "admax"),
+    (8, "ground-forces", "gfmax"), (9, "buildings", "bldmax"), (12, "explosions", "expmax"),
+    (13, "smoke", "smkmax"), (18, "fire", "firemax"),
+]
+PRESETS = {"normal": [299, 678, 1780, 5547, 21167], "reduced": [5, 8, 11, 15, 20],
+           "other": [5, 10, 15, 20, 25]}
+
+
+def data_file(records, count=None):
+    """records: (code, sub-code, [range 1..5]); every opaque byte is filler."""
+    header = bytearray(random.Random(1).randbytes(100))
+    header[20:22] = struct.pack("<H", len(records) if count is None else count)
+    out = bytearray(header)
+    filler = random.Random(2)
+    for code, sub, ranges in records:
+        rec = bytearray(filler.randbytes(100))
+        rec[0:8] = struct.pack("<ii", code, sub)
+        for i, v in enumerate(ranges):
+            rec[40 + 4 * i:44 + 4 * i] = struct.pack("<i", v)
+        out += rec
+    return bytes(out)
+
+
+def field(data, offset):
+    return struct.unpack_from("<i", data, offset)[0]
+
+
+def saved(data, ranges, option):
+    """What Save leaves in a whole file: each category's range at +40 of
+    its records, then the option's preset in every impact-flash record."""
+    out = bytearray(data)
+    count = struct.unpack_from("<H", data, 20)[0]
+    preset = PRESETS["normal" if option == 0 else "reduced" if option == 1 else "other"]
+    for i in range(count):
+        base = 100 + 100 * i
+        code = field(data, base)
+        for c, (cat, _, _) in enumerate(CATEGORIES):
+            if code == cat:
+                out[base + 40:base + 44] = struct.pack("<i", ranges[c])
+    for i in range(count):
+        base = 100 + 100 * i
+        if field(data, base) == 12 and field(data, base + 4) == 8:
+            for r, v in enumerate(preset):
+                out[base + 40 + 4 * r:base + 44 + 4 * r] = struct.pack("<i", v)
+    return bytes(out)
+
+
+def summary(data):
+    """What show must report, worked out here on its own."""
+    count = struct.unpack_from("<H", data, 20)[0]
+    values = {name: [] for _, name, _ in CATEGORIES}
+    flashes = []
+    for i in range(count):
+        base = 100 + 100 * i
+        code, sub = field(data, base), field(data, base + 4)
+        if code == 12 and sub == 8:
+            flashes.append([field(data, base + 40 + 4 * r) for r in range(5)])
+            continue
+        for cat, name, _ in CATEGORIES:
+            if code == cat:
+                values[name].append(field(data, base + 40))
+    cats = {}
+    for _, name, key in CATEGORIES:
+        v = values[name]
+        if not v:
+            cats[name] = {"key": key, "records": 0, "smallest": None, "mostCommon": None,
+                          "largest": None}
+            continue
+        tally = {}
+        for x in v:
+            tally[x] = tally.get(x, 0) + 1
+        common = max(tally, key=lambda x: (tally[x], x))
+        cats[name] = {"key": key, "records": len(v), "smallest": min(v), "mostCommon": common,
+                      "largest": max(v)}
+    preset = None
+    if flashes:
+        for pname, ranges in PRESETS.items():
+            if all(f == ranges for f in flashes):
+                preset = pname
+    return cats, {"records": len(flashes), "preset": preset}
+
+
+# ---- running the program -------------------------------------------------------
+
+work = tempfile.mkdtemp(prefix="corvcli.")
+bindir = os.path.join(work, "bin")
+os.mkdir(bindir)
+exe = os.path.join(bindir, os.path.basename(program))
+shutil.copy(program, exe)
+if companion:
+    shutil.copy(companion, os.path.join(bindir, os.path.basename(companion)))
+ini = os.path.join(bindir, "cvtk.INI")
+os.mkdir(os.path.join(work, "game"))
+os.mkdir(os.path.join(work, "folder"))
+GAME = os.path.join("game", "objdat.dat")
+
+
+def native(path):
+    """A path as the program prints it."""
+    path = os.path.join(work, path)
+    return "Z:" + path.replace("/", "\\") if windows else path
+
+
+def run(argv, env_changes=None, stdin=subprocess.DEVNULL):
+    env = dict(os.environ)
+    for k, v in (env_changes or {}).items():
+        if v is None:
+            env.pop(k, None)
+        else:
+            env[k] = v
+    p = subprocess.run(runner + [exe] + argv, cwd=work, env=env, stdin=stdin,
+                       capture_output=True, timeout=120)
+    out, err = p.stdout, p.stderr
+    if windows:
+        # What a console would show as CR LF arrives as LF through a pipe;
+        # Wine may add its own chatter on stderr, never on stdout.
+        err = b"\n".join(l for l in err.split(b"\n") if not l.startswith(b"wine:")
+                         and b"fixme:" not in l and b"err:" not in l)
+    return p.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
+
+
+def digest(path):
+    try:
+        with open(path, "rb") as f:
+            return hashlib.sha256(f.read()).hexdigest()
+    except FileNotFoundError:
+        return None
+
+
+def read_ini():
+    try:
+        raw = open(ini, "rb").read()
+    except FileNotFoundError:
+        return None
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode()
+    return text.replace("\r\n", "\n")
+
+
+USAGE = "Usage: corvtune [PATH | show | set | --help | --version]\n"
+SHOW_USAGE = "Usage: corvtune show [--file PATH] [--json]\n"
+SET_USAGE = "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
+NOT_REMEMBERED = ("No data file is remembered yet: name one with --file PATH, or start corvtune "
+                  "without a command once and pick it.\n")
+CATEGORY_LIST = ("aircraft, vehicals, air-defenses, ground-forces, buildings, explosions, smoke, "
+                 "fire")
+
+
+def check(name, argv, status, stdout, stderr, unchanged=True, env=None):
+    """stdout and stderr: the exact text, or a function that says whether it is right."""
+    before = (digest(os.path.join(work, GAME)), digest(ini))
+    got = run(argv, env)
+    ok = True
+    for what, want, have in (("exit status", status, got[0]), ("stdout", stdout, got[1]),
+                             ("stderr", stderr, got[2])):
+        right = want(have) if callable(want) else want == have
+        if not right:
+            fail(f"{name}: {what} {have!r}, expected {want!r}")
+            ok = False
+    if unchanged and (digest(os.path.join(work, GAME)), digest(ini)) != before:
+        fail(f"{name}: a file changed")
+        ok = False
+    if ok:
+        print(f"ok: {name}")
+    return got
+
+
+records = [(3, 0, [5000, 1, 2, 3, 4]), (3, 1, [12000]), (6, 0, [6100]), (12, 3, [9000]),
+           (12, 8, PRESETS["reduced"]), (18, 0, [40000]), (4, 0, [77])]
+stock = data_file(records)
+with open(os.path.join(work, GAME), "wb") as f:
+    f.write(stock)
+with open(os.path.join(work, "short.dat"), "wb") as f:
+    f.write(stock[:21])
+
+help_ok = lambda s: (s.startswith("Usage: corvtune [PATH]\n") and
+                     s.endswith("Exit status: 0 success, 1 a command failed, 2 a usage error.\n"))
+long_feet = "9" * 100000
+long_name = "x" * 100000
+
+# Help, version, and every way a command line can be wrong: nothing is
+# written, whatever the file.
+table = [
+    ("version", ["--version"], 0, f"corvtune {version}\n", ""),
+    ("version, short", ["-V"], 0, f"corvtune {version}\n", ""),
+    ("help", ["--help"], 0, help_ok, ""),
+    ("help of a command", ["set", "--help"], 0, help_ok, ""),
+    ("show, nothing remembered", ["show"], 1, "", NOT_REMEMBERED),
+    ("set, nothing remembered", ["set", "aircraft=2000"], 1, "", NOT_REMEMBERED),
+    ("missing file", ["show", "--file", "missing.dat"], 1, "", "File not found.\n"),
+    ("a folder", ["show", "--file", "folder"], 1, "", "File access denied.\n"),
+    ("too short", ["show", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
+    ("set, too short", ["set", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
+    ("windows on a folder", ["folder"], 1, "", "File access denied.\n"),
+    ("windows on a short file", ["short.dat"], 1, "", "Read beyond end of file.\n"),
+    ("a very long file name", ["show", "--file", "x" * 5000], 1, "", "Invalid filename.\n"),
+    ("feet missing", ["set", "--file", GAME, "aircraft="], 2, "",
+     "corvtune: aircraft= needs a number of feet\n" + SET_USAGE),
+    ("feet not a number", ["set", "--file", GAME, "smoke=1", "aircraft=12k"], 2, "",
+     'corvtune: "aircraft=12k" is not a whole number of feet\n' + SET_USAGE),
+    ("feet in hexadecimal", ["set", "--file", GAME, "acmax=0x2EE0"], 2, "",
+     'corvtune: "acmax=0x2EE0" is not a whole number of feet\n' + SET_USAGE),
+    ("unknown category", ["set", "--file", GAME, "tanks=1000"], 2, "",
+     f'corvtune: unknown category "tanks": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
+    ("spaces for hyphens", ["set", "--file", GAME, "air defenses=1000"], 2, "",
+     f'corvtune: unknown category "air defenses": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
+    ("no equals sign", ["set", "--file", GAME, "aircraft"], 2, "",
+     'corvtune: "aircraft" is not CATEGORY=FEET\n' + SET_USAGE),
+    ("a command among the values", ["set", "--file", GAME, "fire=2000", "show"], 2, "",
+     'corvtune: "show" is not CATEGORY=FEET\n' + SET_USAGE),
+    ("flash maybe", ["set", "--file", GAME, "--flash", "maybe"], 2, "",
+     'corvtune: --flash is on or off, not "maybe"\n' + SET_USAGE),
+    ("flash without a value", ["set", "--file", GAME, "--flash"], 2, "",
+     "corvtune: option --flash needs a value\n" + SET_USAGE),
+    ("file without a value", ["set", "--file"], 2, "",
+     "corvtune: option --file needs a value\n" + SET_USAGE),
+    ("file twice", ["show", "--file", GAME, "--file", GAME], 2, "",
+     "corvtune: option --file is given more than once\n" + SHOW_USAGE),
+    ("unknown option", ["show", "--frob"], 2, "", 'corvtune: unknown option "--frob"\n' + SHOW_USAGE),
+    ("option of another command", ["show", "--flash", "on"], 2, "",
+     'corvtune: unknown option "--flash"\n' + SHOW_USAGE),
+    ("extra argument", ["show", "--file", GAME, "extra"], 2, "",
+     'corvtune: unexpected argument "extra"\n' + SHOW_USAGE),
+    ("unknown option, no command", ["--frob"], 2, "", 'corvtune: unknown option "--frob"\n' + USAGE),
+    ("mistyped command", ["shw"], 2, "",
+     'corvtune: "shw" is neither a command nor an existing file\n' + USAGE),
+    ("two paths", [GAME, GAME], 2, "", f'corvtune: unexpected argument "{GAME}"\n' + USAGE),
+    ("a very long category", ["set", "--file", GAME, long_name + "=1000"], 2, "",
+     f'corvtune: unknown category "{"x" * 60}...": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
+]
+if not windows:
+    os.mkfifo(os.path.join(work, "fifo"))
+    table += [
+        ("a FIFO", ["show", "--file", "fifo"], 1, "", "File access denied.\n"),
+        ("a device", ["set", "--file", "/dev/null", "aircraft=2000"], 1, "",
+         "File access denied.\n"),
+        ("windows on a device", ["/dev/zero"], 1, "", "File access denied.\n"),
+    ]
+else:
+    table += [("a device", ["set", "--file", "NUL", "aircraft=2000"], 1, "",
+               "File access denied.\n")]
+for row in table:
+    check(*row)
+if read_ini() is not None:
+    fail("the failed commands created cvtk.INI")
+
+# set: clamped values warn, keys and names in any case, and the file and
+# cvtk.INI end as the window's Save leaves them.
+check("set with values out of bounds",
+      ["set", "--file", GAME, "AIRCRAFT=50000", "air-defenses=-3", "FireMax=2000",
+       "gfmax=+1500", "aircraft=" + long_feet, "--flash", "ON"], 0, "",
+      "corvtune: AIRCRAFT=50000 is above 40000; 40000 is used\n"
+      "corvtune: air-defenses=-3 is below 1000; 1000 is used\n"
+      f"corvtune: aircraft={'9' * 51}... is above 40000; 40000 is used\n", unchanged=False)
+ranges = [40000, 1000, 1000, 1500, 1000, 1000, 1000, 2000]
+if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 1):
+    fail("set: the data file is not what Save writes")
+want_ini = "[settings]\nflash=1\n" + "".join(
+    f"{key}={v}\n" for (_, _, key), v in zip(CATEGORIES, ranges))
+if read_ini() != want_ini:
+    fail(f"set: cvtk.INI holds {read_ini()!r}, expected {want_ini!r}")
+
+# Without --file: the remembered file and the remembered values, the ones
+# given changed; the option as remembered.
+with open(ini, "w", newline="") as f:
+    f.write(f"[settings]\r\nstartdir={native(GAME)}\r\nacmax=12000\r\nvehmax=50000\r\n"
+            "flash=2\r\n")
+check("set on the remembered file", ["set", "smoke=3000"], 0, "", "", unchanged=False)
+ranges = [12000, 40000, 1000, 1000, 1000, 1000, 3000, 1000]
+if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 2):
+    fail("set on the remembered file: not what Save writes from the remembered values")
+if f"startdir={native(GAME)}\n" not in (read_ini() or ""):
+    fail("set on the remembered file: startdir changed")
+
+# show --json against a generated file, worked out here independently.
+rng = random.Random(18)
+generated = []
+for _ in range(3000):
+    code = rng.choice([3, 6, 7, 8, 9, 12, 13, 18, 4, 99])
+    sub = 8 if code == 12 and rng.random() < 0.1 else rng.randrange(0, 7)
+    generated.append((code, sub, [rng.choice([1000, 2500, 2500, 7000, rng.randrange(-5, 50000)])]
+                      + [rng.randrange(0, 100) for _ in range(4)]))
+with open(os.path.join(work, "generated.dat"), "wb") as f:
+    f.write(data_file(generated))
+status, out, err = check("show --json", ["show", "--file", "generated.dat", "--json"], 0,
+                         lambda s: True, "")
+cats, flash = summary(data_file(generated))
+try:
+    shown = json.loads(out)
+    if shown != {"dataFile": native("generated.dat"), "settingsFile": native("bin/cvtk.INI"),
+                 "categories": cats, "flash": flash}:
+        fail(f"show --json: {shown!r}\n expected categories {cats!r}, flash {flash!r}")
+except json.JSONDecodeError as e:
+    fail(f"show --json is not JSON ({e}): {out!r}")
+
+with open(os.path.join(work, "flash.dat"), "wb") as f:
+    f.write(data_file([(12, 8, PRESETS["other"]), (12, 8, PRESETS["other"]), (9, 0, [4321])]))
+shown = json.loads(run(["show", "--file", "flash.dat", "--json"])[1])
+if shown["flash"] != {"records": 2, "preset": "other"}:
+    fail(f"show --json: flash {shown['flash']!r}")
+
+# show as text, on the remembered file.
+text = run(["show"])[1]
+want_rows = [
+    "Category       Key      Records  Smallest  Most common  Largest",
+    "aircraft       acmax          2     12000        12000    12000",
+    "vehicals       vehmax         1     40000        40000    40000",
+    "air-defenses   admax          0         -            -        -",
+    "explosions     expmax         1      1000         1000     1000",
+]
+missing = [r for r in want_rows if r + "\n" not in text]
+if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native('bin/cvtk.INI')}\n")
+        or missing or not text.endswith("\nImpact flashes: 1 record, with the other preset\n")):
+    fail(f"show: {text!r}, missing rows {missing!r}")
+
+if not windows:
+    # Arguments in another encoding than the locale's pass through as bytes;
+    # the JSON names the file with U+FFFD for what is not UTF-8.
+    latin1 = os.path.join(work.encode(), b"caf\xe9.dat")
+    shutil.copy(os.path.join(work, GAME).encode(), latin1)
+    p = subprocess.run(runner + [exe, "show", "--json", "--file", latin1], cwd=work,
+                       env=dict(os.environ, LC_ALL="C"), capture_output=True, timeout=60)
+    try:
+        if p.returncode != 0 or not json.loads(p.stdout)["dataFile"].endswith("caf\ufffd.dat"):
+            fail(f"non-UTF-8 path: {p.returncode} {p.stdout!r} {p.stderr!r}")
+        else:
+            print("ok: a file name that is not UTF-8")
+    except (json.JSONDecodeError, UnicodeDecodeError) as e:
+        fail(f"non-UTF-8 path: not JSON ({e}): {p.stdout!r}")
+
+    # A read-only data file: show reads it, set is refused and changes nothing.
+    os.chmod(os.path.join(work, GAME), 0o444)
+    check("show, read-only file", ["show", "--file", GAME], 0, lambda s: s.startswith("Data file:"), "")
+    check("set, read-only file", ["set", "--file", GAME, "fire=5000"], 1, "", "File access denied.\n")
+    os.chmod(os.path.join(work, GAME), 0o644)
+
+    # No display: one sentence, exit status 1, nothing remembered.
+    nodisplay = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": None}
+    sentence = ("Cannot show the windows: no display is set "
+                "(DISPLAY and WAYLAND_DISPLAY are both empty).\n")
+    check("windows without a display", [], 1, "", sentence, env=nodisplay)
+    check("windows on a file without a display", [GAME], 1, "", sentence, env=nodisplay)
+    check("windows on an X display that is not there", [], 1, "",
+          "Cannot show the windows: the display :97 cannot be reached.\n",
+          env=dict(nodisplay, DISPLAY=":97", XAUTHORITY="/nonexistent"))
+else:
+    # cmd.exe runs corvtune.com for "corvtune" and gets its exit status.
+    p = subprocess.run(runner + ["cmd", "/c", "corvtune", "set", "tanks=1"], cwd=bindir,
+                       capture_output=True, timeout=120)
+    if p.returncode != 2 or b'unknown category "tanks"' not in p.stderr:
+        fail(f"cmd.exe: exit status {p.returncode}, stderr {p.stderr!r}")
+    else:
+        print("ok: cmd.exe gets the exit status")
+    # corvtune.exe given streams (a pipe) writes to them, as issue-free
+    # scripts need; its exit status is the command's.
+    if companion:
+        p = subprocess.run(runner + [os.path.join(bindir, "corvtune.exe"), "--version"],
+                           capture_output=True, timeout=120)
+        if p.returncode != 0 or p.stdout != f"corvtune {version}\n".encode():
+            fail(f"corvtune.exe --version: {p.returncode} {p.stdout!r}")
+        else:
+            print("ok: corvtune.exe with streams of its own")
+
+shutil.rmtree(work, ignore_errors=True)
+if failures:
+    print(f"{len(failures)} failed")
+    sys.exit(1)
