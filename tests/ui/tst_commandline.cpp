@@ -1,0 +1,123 @@
+// `corvtune set` against the main window's Save: the real program, run on one
+// copy of a data file and settings file, and the window on another copy from
+// the same start, must leave the same bytes in both files.
+
+#include "common/datafilepath.h"
+#include "settings/cvtkini.h"
+#include "support/testfiles.h"
+#include "ui/qt/cvtk2.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/widgets/checkgroup.h"
+#include "ui/qt/widgets/rangefield.h"
+
+#include <QCheckBox>
+#include <QAction>
+#include <QProcess>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace {
+
+class NoDialogs : public cvt::ui::Dialogs {
+public:
+    QStringList errors;
+    void errorBox(QWidget*, const QString&, const QString& text) override { errors << text; }
+    std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest&) override
+    {
+        return std::nullopt;
+    }
+    void execModal(QDialog&) override {}
+};
+
+// Each category's records hold values of their own, as a game ships them.
+const std::vector<cvt::test::Record> Records = {
+    {3, 0, {9000, 1, 2, 3, 4}}, {3, 1, {9000}},  {3, 2, {4000}},  {6, 0, {2500}},
+    {7, 0, {3100}},             {8, 0, {3200}},  {9, 0, {12000}}, {12, 3, {8000}},
+    {12, 8, {299, 678, 1780, 5547, 21167}},      {13, 0, {6000}}, {18, 0, {7000}},
+    {4, 0, {7, 7, 7, 7, 7}},
+};
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setLeavesWhatTheWindowsSaveLeaves_data();
+    void setLeavesWhatTheWindowsSaveLeaves();
+};
+
+void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves_data()
+{
+    QTest::addColumn<QString>("settings");     // cvtk.INI at the start; empty: none
+    QTest::addColumn<QStringList>("arguments"); // after "set --file PATH"
+    QTest::addColumn<QList<int>>("fields");    // category index, value, ... set in the window
+    QTest::addColumn<bool>("tick");            // the window's option ticked by a click
+
+    QTest::newRow("nothing remembered")
+        << QString() << QStringList{"aircraft=12000", "smoke=50000", "--flash", "on"}
+        << QList<int>{0, 12000, 6, 50000} << true;
+    QTest::newRow("remembered values, some out of bounds")
+        << QString("[settings]\r\nacmax=50000\r\nsmkmax=-5\r\nflash=2\r\nfiremax=0x2EE0\r\n")
+        << QStringList{"Vehicals=7000", "gfmax=900"} << QList<int>{1, 7000, 3, 900} << false;
+    QTest::newRow("nothing given")
+        << QString("[settings]\r\nbldmax=15000\r\nflash=1\r\n") << QStringList{}
+        << QList<int>{} << false;
+}
+
+void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
+{
+    QFETCH(QString, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, fields);
+    QFETCH(bool, tick);
+
+    // Two copies of the same start: the program's own folder with its
+    // settings file beside it, and the window's.
+    cvt::test::TempDir dir;
+    const std::string data = cvt::test::makeDataFile(Records);
+    for (const char* side : {"cli", "window"}) {
+        std::filesystem::create_directory(dir.file(side));
+        cvt::test::writeBytes(dir.file(side) + "/objdat.dat", data);
+        if (!settings.isEmpty())
+            cvt::test::writeBytes(dir.file(side) + "/cvtk.INI", settings.toStdString());
+    }
+    const std::string program = dir.file("cli") + "/corvtune";
+    std::filesystem::copy_file(CORV_PROGRAM, program);
+
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(dir.file("cli")));
+    cli.start(QString::fromStdString(program),
+              QStringList{"set", "--file", "objdat.dat"} + arguments);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+
+    NoDialogs dialogs;
+    cvt::ui::setDialogs(&dialogs);
+    cvt::DataFilePath = dir.file("window") + "/objdat.dat";
+    {
+        cvt::IniStore ini(dir.file("window") + "/cvtk.INI");
+        TForm2 form(ini);
+        for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+            form.rangeFields[static_cast<size_t>(fields[i])]->setValue(fields[i + 1]);
+        if (tick)
+            form.goptions->item(0)->click();
+        form.Save1->trigger();
+    }
+    cvt::ui::setDialogs(nullptr);
+    cvt::DataFilePath.clear();
+    QCOMPARE(dialogs.errors, QStringList{});
+
+    for (const char* file : {"/objdat.dat", "/cvtk.INI"}) {
+        const std::string fromCli = cvt::test::readBytes(dir.file("cli") + file);
+        const std::string fromWindow = cvt::test::readBytes(dir.file("window") + file);
+        QVERIFY2(fromCli == fromWindow, file);
+    }
+    QVERIFY(cvt::test::readBytes(dir.file("cli") + "/objdat.dat") != data);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
