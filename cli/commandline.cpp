@@ -5,10 +5,10 @@
 #include "corvversion.h"
 #include "objdata/categories.h"
 #include "objdata/commands.h"
+#include "objdata/startvalues.h"
 #include "objdata/summary.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
-#include "ui/description/windows.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,7 +54,7 @@ std::string categoryName(size_t index)
 namespace {
 
 // The help text names the fields' bounds.
-static_assert(layout::Range.minimum == 1000 && layout::Range.maximum == 40000);
+static_assert(RangeMinimum == 1000 && RangeMaximum == 40000);
 
 // An argument quoted back in a message: a very long one is cut short, so
 // the message stays one readable line.
@@ -135,13 +135,12 @@ Assignment parseAssignment(const std::string& arg)
     if (!number)
         throw UsageFailure{text::notFeet(shortened(arg)), text::SetUsage};
     Assignment a{*category, 0, std::nullopt};
-    const auto& rules = layout::Range;
-    if (*number > rules.maximum) {
-        a.feet = rules.maximum;
-        a.warning = text::clampedWarning(shortened(arg), rules.maximum, true);
-    } else if (*number < rules.minimum) {
-        a.feet = rules.minimum;
-        a.warning = text::clampedWarning(shortened(arg), rules.minimum, false);
+    if (*number > RangeMaximum) {
+        a.feet = RangeMaximum;
+        a.warning = text::clampedWarning(shortened(arg), RangeMaximum, true);
+    } else if (*number < RangeMinimum) {
+        a.feet = RangeMinimum;
+        a.warning = text::clampedWarning(shortened(arg), RangeMinimum, false);
     } else {
         a.feet = static_cast<int32_t>(*number);
     }
@@ -290,28 +289,12 @@ std::string dataFileFor(const std::optional<std::string>& given, const IniStore&
     return remembered;
 }
 
-// The values the main window starts from: the remembered ones, brought into
-// the fields' bounds as the fields do; the option as remembered.
-struct StartValues {
-    RangeValues ranges;
-    int32_t option;
-};
-
-StartValues startValues(const IniStore& settings)
-{
-    StartValues v{};
-    for (size_t i = 0; i < CategoryCount; ++i)
-        v.ranges[i] = std::clamp(settings.readInteger(keys::Section, Categories[i].settingsKey, 0),
-                                 layout::Range.minimum, layout::Range.maximum);
-    v.option = settings.readInteger(keys::Section, keys::Flash, 0);
-    return v;
-}
-
 struct Parsed {
-    enum class Command { Windows, Help, Version, Show, Set } command = Command::Windows;
+    enum class Command { Windows, Help, Version, Show, Set, Restore } command = Command::Windows;
     std::optional<std::string> file;
     std::string windowsPath;
     bool json = false;
+    bool yes = false;
     std::vector<Assignment> assignments;
     std::optional<int32_t> flash;
 };
@@ -322,7 +305,9 @@ const char* usageOf(const CLI::App* sub)
         return text::UsageLine;
     if (sub->get_name() == "show")
         return text::ShowUsage;
-    return text::SetUsage;
+    if (sub->get_name() == "set")
+        return text::SetUsage;
+    return text::RestoreUsage;
 }
 
 // Arguments a command did not take: the first is the usage error.
@@ -365,6 +350,8 @@ Parsed parse(const std::vector<std::string>& args)
     CLI::App* set = command("set");
     set->add_option("--flash", flash);
     set->add_option("assignments", assignments);
+    CLI::App* restore = command("restore");
+    restore->add_flag("-y,--yes", p.yes);
 
     const CLI::App* current = nullptr;
     try {
@@ -372,7 +359,7 @@ Parsed parse(const std::vector<std::string>& args)
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        for (CLI::App* sub : {show, set})
+        for (CLI::App* sub : {show, set, restore})
             if (sub->parsed())
                 current = sub;
         // CLI11 names the option first in what it says: "--file: ...".
@@ -385,7 +372,7 @@ Parsed parse(const std::vector<std::string>& args)
         throw UsageFailure{text::unexpectedArgument(shortened(args.empty() ? what : args.front())),
                            usageOf(current)};
     }
-    for (CLI::App* sub : {show, set})
+    for (CLI::App* sub : {show, set, restore})
         if (sub->parsed())
             current = sub;
 
@@ -419,6 +406,8 @@ Parsed parse(const std::vector<std::string>& args)
     }
     if (current == show) {
         p.command = Parsed::Command::Show;
+    } else if (current == restore) {
+        p.command = Parsed::Command::Restore;
     } else {
         p.command = Parsed::Command::Set;
         for (const std::string& a : assignments)
@@ -462,12 +451,33 @@ int runShow(const Parsed& p, Console& console, const IniStore& settings)
 int runSet(const Parsed& p, const IniStore& settings)
 {
     const std::string path = dataFileFor(p.file, settings);
-    StartValues values = startValues(settings);
+    // What the main window shows on this file: its fields bring the
+    // values into their bounds.
+    StartValues values = startValues(path, settings);
+    for (int32_t& range : values.ranges)
+        range = std::clamp(range, RangeMinimum, RangeMaximum);
     for (const Assignment& a : p.assignments)
         values.ranges[a.category] = a.feet;
     if (p.flash)
         values.option = *p.flash;
     saveRanges(path, values.ranges, values.option, settings);
+    return Success;
+}
+
+// Restore, after the question the window asks, on a terminal; elsewhere
+// only with --yes (checked before this runs).
+int runRestore(const Parsed& p, Console& console, const IniStore& settings)
+{
+    const std::string path = dataFileFor(p.file, settings);
+    if (!p.yes) {
+        console.err(std::string(text::RestoreQuestion) + text::RestoreQuestionSuffix);
+        const std::string answer = lowerAscii(console.readLine().value_or(""));
+        if (answer != "y" && answer != "yes") {
+            line(console, false, text::RestoreDeclined);
+            return CommandFailed;
+        }
+    }
+    restoreDataFile(path, settings);
     return Success;
 }
 
@@ -522,6 +532,15 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
                 if (a.warning)
                     note(console, *a.warning);
             outcome.status = runSet(p, settings);
+            return outcome;
+        case Parsed::Command::Restore:
+            if (!p.yes && !console.inputIsTerminal()) {
+                note(console, text::RestoreNeedsYes);
+                line(console, false, text::RestoreUsage);
+                outcome.status = UsageError;
+                return outcome;
+            }
+            outcome.status = runRestore(p, console, settings);
             return outcome;
         }
     } catch (const UserError& e) {

@@ -93,15 +93,17 @@ inline constexpr const char* ProgramName = "corvtune";
 std::string versionLine(const char* version);
 
 inline constexpr const char* UsageLine =
-    "Usage: corvtune [PATH | show | set | --help | --version]";
+    "Usage: corvtune [PATH | show | set | restore | --help | --version]";
 inline constexpr const char* ShowUsage = "Usage: corvtune show [--file PATH] [--json]";
 inline constexpr const char* SetUsage =
     "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]";
+inline constexpr const char* RestoreUsage = "Usage: corvtune restore [--file PATH] [--yes]";
 
 inline constexpr const char* HelpText =
     "Usage: corvtune [PATH]\n"
     "       corvtune show [--file PATH] [--json]\n"
     "       corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
+    "       corvtune restore [--file PATH] [--yes]\n"
     "       corvtune --help | --version\n"
     "\n"
     "Sets how far Corvane 3D draws its objects at full detail, in the game's\n"
@@ -115,11 +117,14 @@ inline constexpr const char* HelpText =
     "            largest) and its impact-flash preset\n"
     "  set       Save, as the main window does: the values the window would show,\n"
     "            with those given changed, into the data file and the settings\n"
+    "  restore   Restore, as the main window does: puts back the game's own values\n"
+    "            from the copy kept before the first change; asks first\n"
     "\n"
     "Options:\n"
     "  --file PATH     the data file to use instead of the remembered one\n"
     "  --json          show: one JSON object instead of text\n"
     "  --flash on|off  set: \"Reduce bullet impact flashes\" ticked or not\n"
+    "  -y, --yes       restore: do not ask first (needed where input is not a terminal)\n"
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n"
     "\n"
@@ -142,6 +147,9 @@ std::string missingFeet(const std::string& name);       // "CATEGORY=" with noth
 std::string notFeet(const std::string& assignment);     // not a whole number
 std::string badFlashValue(const std::string& value);
 
+inline constexpr const char* RestoreNeedsYes =
+    "restore asks before it changes the data file, and input is not a terminal: add --yes";
+
 // A value brought to the field's bounds: "aircraft=50000 is above 40000; 40000 is used".
 std::string clampedWarning(const std::string& assignment, int32_t bound, bool above);
 
@@ -149,6 +157,11 @@ std::string clampedWarning(const std::string& assignment, int32_t bound, bool ab
 inline constexpr const char* NoRememberedDataFile =
     "No data file is remembered yet: name one with --file PATH, or start corvtune "
     "without a command once and pick it";
+
+// restore's question on a terminal follows RestoreQuestion; an answer other
+// than y or yes keeps the file as it is.
+inline constexpr const char* RestoreQuestionSuffix = " [y/N] ";
+inline constexpr const char* RestoreDeclined = "Nothing was restored.";
 
 // show, as text.
 inline constexpr const char* ShowDataFile = "Data file:";

@@ -11,7 +11,7 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
-#include "ui/win32/wintext.h"
+#include "common/utf16.h"
 
 #include <windows.h>
 
@@ -42,13 +42,13 @@ std::wstring quotedArgument(const std::wstring& arg)
 int startWindows(const std::string& dataFile, cvt::cli::Console& console)
 {
     const std::string program = cvt::platform::executableDirectory() + "corvtune.exe";
-    std::wstring commandLine = quotedArgument(cvt::win::widen(program));
+    std::wstring commandLine = quotedArgument(cvt::widen(program));
     if (!dataFile.empty())
-        commandLine += L" " + quotedArgument(cvt::win::widen(dataFile));
+        commandLine += L" " + quotedArgument(cvt::widen(dataFile));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(cvt::win::widen(program).c_str(), commandLine.data(), nullptr, nullptr,
+    if (!::CreateProcessW(cvt::widen(program).c_str(), commandLine.data(), nullptr, nullptr,
                           FALSE, 0, nullptr, nullptr, &startup, &process)) {
         console.err(cvt::text::cannotStartProgram(program) + "\n");
         return cvt::cli::CommandFailed;

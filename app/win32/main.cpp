@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "ui/win32/application.h"
 #include "ui/win32/startup.h"
-#include "ui/win32/wintext.h"
+#include "common/utf16.h"
 
 #include <windows.h>
 
@@ -31,8 +31,8 @@ public:
             held_.pop_back();
         if (held_.empty())
             return;
-        ::MessageBoxW(nullptr, cvt::win::widen(held_).c_str(),
-                      cvt::win::widen(cvt::text::ApplicationTitle).c_str(),
+        ::MessageBoxW(nullptr, cvt::widen(held_).c_str(),
+                      cvt::widen(cvt::text::ApplicationTitle).c_str(),
                       MB_OK | MB_SETFOREGROUND
                           | (status == cvt::cli::Success ? MB_ICONINFORMATION : MB_ICONERROR));
     }

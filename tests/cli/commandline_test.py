@@ -124,6 +124,19 @@ def summary(data):
     return cats, {"records": len(flashes), "preset": preset}
 
 
+def start_values(data, remembered):
+    """What the main window starts from: a remembered value, else the file's
+    most common one, else 1000; brought into 1000 to 40000 by the field. The
+    option: remembered, else 1 when the file holds the reduced preset."""
+    cats, flash = summary(data)
+    ranges = []
+    for _, name, key in CATEGORIES:
+        v = remembered.get(key, cats[name]["mostCommon"])
+        ranges.append(min(max(1000 if v is None else v, 1000), 40000))
+    option = remembered.get("flash", 1 if flash["preset"] == "reduced" else 0)
+    return ranges, option
+
+
 # ---- running the program -------------------------------------------------------
 
 work = tempfile.mkdtemp(prefix="corvcli.")
@@ -180,7 +193,8 @@ def read_ini():
     return text.replace("\r\n", "\n")
 
 
-USAGE = "Usage: corvtune [PATH | show | set | --help | --version]\n"
+USAGE = "Usage: corvtune [PATH | show | set | restore | --help | --version]\n"
+RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes]\n"
 SHOW_USAGE = "Usage: corvtune show [--file PATH] [--json]\n"
 SET_USAGE = "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
 NOT_REMEMBERED = ("No data file is remembered yet: name one with --file PATH, or start corvtune "
@@ -231,6 +245,15 @@ table = [
     ("show, nothing remembered", ["show"], 1, "", NOT_REMEMBERED),
     ("set, nothing remembered", ["set", "aircraft=2000"], 1, "", NOT_REMEMBERED),
     ("missing file", ["show", "--file", "missing.dat"], 1, "", "File not found.\n"),
+    ("restore, nothing remembered", ["restore", "--yes"], 1, "", NOT_REMEMBERED),
+    ("restore, not asked on a terminal", ["restore", "--file", GAME], 2, "",
+     "corvtune: restore asks before it changes the data file, and input is not a terminal: "
+     "add --yes\n" + RESTORE_USAGE),
+    ("restore before any change", ["restore", "--file", GAME, "-y"], 1, "",
+     f"There is nothing to restore: no copy of {native(GAME)} has been kept, as this program "
+     "has not changed it yet.\n"),
+    ("restore, unknown option", ["restore", "--flash", "on"], 2, "",
+     'corvtune: unknown option "--flash"\n' + RESTORE_USAGE),
     ("a folder", ["show", "--file", "folder"], 1, "", "File access denied.\n"),
     ("too short", ["show", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
     ("set, too short", ["set", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
@@ -295,7 +318,11 @@ check("set with values out of bounds",
       "corvtune: AIRCRAFT=50000 is above 40000; 40000 is used\n"
       "corvtune: air-defenses=-3 is below 1000; 1000 is used\n"
       f"corvtune: aircraft={'9' * 51}... is above 40000; 40000 is used\n", unchanged=False)
-ranges = [40000, 1000, 1000, 1500, 1000, 1000, 1000, 2000]
+# Nothing remembered: the others start from the file.
+ranges, _ = start_values(stock, {})
+ranges[0], ranges[2], ranges[7], ranges[3] = 40000, 1000, 2000, 1500
+if ranges[1] != 6100 or ranges[5] != 9000:
+    fail(f"the test's start values {ranges!r}")
 if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 1):
     fail("set: the data file is not what Save writes")
 want_ini = "[settings]\nflash=1\n" + "".join(
@@ -308,9 +335,11 @@ if read_ini() != want_ini:
 with open(ini, "w", newline="") as f:
     f.write(f"[settings]\r\nstartdir={native(GAME)}\r\nacmax=12000\r\nvehmax=50000\r\n"
             "flash=2\r\n")
+before = open(os.path.join(work, GAME), "rb").read()
 check("set on the remembered file", ["set", "smoke=3000"], 0, "", "", unchanged=False)
-ranges = [12000, 40000, 1000, 1000, 1000, 1000, 3000, 1000]
-if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 2):
+ranges, _ = start_values(before, {"acmax": 12000, "vehmax": 50000, "flash": 2})
+ranges[6] = 3000
+if open(os.path.join(work, GAME), "rb").read() != saved(before, ranges, 2):
     fail("set on the remembered file: not what Save writes from the remembered values")
 if f"startdir={native(GAME)}\n" not in (read_ini() or ""):
     fail("set on the remembered file: startdir changed")
@@ -349,7 +378,7 @@ want_rows = [
     "aircraft       acmax          2     12000        12000    12000",
     "vehicals       vehmax         1     40000        40000    40000",
     "air-defenses   admax          0         -            -        -",
-    "explosions     expmax         1      1000         1000     1000",
+    "explosions     expmax         1      9000         9000     9000",
 ]
 missing = [r for r in want_rows if r + "\n" not in text]
 if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native('bin/cvtk.INI')}\n")
@@ -403,6 +432,34 @@ else:
             fail(f"corvtune.exe --version: {p.returncode} {p.stdout!r}")
         else:
             print("ok: corvtune.exe with streams of its own")
+
+# restore: the stock bytes back after the Saves above, the remembered
+# values gone, the remembered file kept.
+if not windows:
+    # On a terminal it asks; anything but y or yes keeps the file.
+    import pty
+    for answer, status, err_end in ((b"n\n", 1, "Nothing was restored.\n"), (b"yes\n", 0, "")):
+        before = digest(os.path.join(work, GAME))
+        controller, terminal = pty.openpty()
+        os.write(controller, answer)
+        p = subprocess.run([exe, "restore"], cwd=work, stdin=terminal, capture_output=True,
+                           timeout=60)
+        os.close(terminal)
+        os.close(controller)
+        err = p.stderr.decode()
+        if (p.returncode != status or p.stdout or not err.startswith("Put back the game's own values")
+                or not err.endswith("? The ranges you have saved since will be gone. [y/N] " + err_end)):
+            fail(f"restore on a terminal answered {answer!r}: {p.returncode} {p.stdout!r} {err!r}")
+        elif (digest(os.path.join(work, GAME)) == before) != (status == 1):
+            fail(f"restore on a terminal answered {answer!r}: the file changed or did not")
+        else:
+            print(f"ok: restore on a terminal, answered {answer!r}")
+else:
+    check("restore", ["restore", "--yes"], 0, "", "", unchanged=False)
+if open(os.path.join(work, GAME), "rb").read() != stock:
+    fail("restore: the data file is not as it was before the first set")
+if read_ini() != f"[settings]\nstartdir={native(GAME)}\n":
+    fail(f"restore: cvtk.INI holds {read_ini()!r}")
 
 shutil.rmtree(work, ignore_errors=True)
 if failures:

@@ -57,6 +57,11 @@ grep -q '<svg' "$work/pkg/usr/share/icons/hicolor/scalable/apps/corvtune.svg" ||
 for doc in README.md LICENSE copyright changelog.gz; do
     [ -f "$work/pkg/usr/share/doc/corvtune/$doc" ] || fail "no usr/share/doc/corvtune/$doc"
 done
+[ -f "$work/pkg/usr/share/bash-completion/completions/corvtune" ] || fail "no bash completion"
+# One version: the package's is the program's.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$work/pkg/usr/bin/corvtune" --version)" = "corvtune $version" ] ||
+    fail "corvtune --version says $("$work/pkg/usr/bin/corvtune" --version), the package $version"
 echo "package contents and metadata checked"
 
 # The user the program runs as. Everything it must reach is made readable.

@@ -1,6 +1,7 @@
 // `corvtune set` against the main window's Save: the real program, run on one
 // copy of a data file and settings file, and the window on another copy from
-// the same start, must leave the same bytes in both files.
+// the same start, must leave the same bytes in both files and the same copy
+// of the data file as it was.
 
 #include "common/datafilepath.h"
 #include "settings/cvtkini.h"
@@ -55,15 +56,17 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves_data()
     QTest::addColumn<QList<int>>("fields");    // category index, value, ... set in the window
     QTest::addColumn<bool>("tick");            // the window's option ticked by a click
 
-    QTest::newRow("nothing remembered")
-        << QString() << QStringList{"aircraft=12000", "smoke=50000", "--flash", "on"}
+    const QString all = "[settings]\r\nacmax=50000\r\nvehmax=2000\r\nadmax=3000\r\n"
+                        "gfmax=4000\r\nbldmax=5000\r\nexpmax=6000\r\nsmkmax=-5\r\n"
+                        "firemax=0x2EE0\r\n";
+    QTest::newRow("values given, the option ticked")
+        << all << QStringList{"aircraft=12000", "smoke=50000", "--flash", "on"}
         << QList<int>{0, 12000, 6, 50000} << true;
-    QTest::newRow("remembered values, some out of bounds")
-        << QString("[settings]\r\nacmax=50000\r\nsmkmax=-5\r\nflash=2\r\nfiremax=0x2EE0\r\n")
-        << QStringList{"Vehicals=7000", "gfmax=900"} << QList<int>{1, 7000, 3, 900} << false;
-    QTest::newRow("nothing given")
-        << QString("[settings]\r\nbldmax=15000\r\nflash=1\r\n") << QStringList{}
-        << QList<int>{} << false;
+    QTest::newRow("keys and names in any case")
+        << all + "flash=2\r\n" << QStringList{"Vehicals=7000", "GFMAX=900"}
+        << QList<int>{1, 7000, 3, 900} << false;
+    QTest::newRow("nothing given") << all + "flash=1\r\n" << QStringList{} << QList<int>{}
+                                   << false;
 }
 
 void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
@@ -111,12 +114,14 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
     cvt::DataFilePath.clear();
     QCOMPARE(dialogs.errors, QStringList{});
 
-    for (const char* file : {"/objdat.dat", "/cvtk.INI"}) {
+    // The copy kept before the first change too.
+    for (const char* file : {"/objdat.dat", "/cvtk.INI", "/objdat.dat.original"}) {
         const std::string fromCli = cvt::test::readBytes(dir.file("cli") + file);
         const std::string fromWindow = cvt::test::readBytes(dir.file("window") + file);
         QVERIFY2(fromCli == fromWindow, file);
     }
     QVERIFY(cvt::test::readBytes(dir.file("cli") + "/objdat.dat") != data);
+    QCOMPARE(cvt::test::readBytes(dir.file("cli") + "/objdat.dat.original"), data);
 }
 
 QTEST_MAIN(TestCommandLine)
