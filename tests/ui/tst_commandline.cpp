@@ -67,6 +67,12 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves_data()
         << QList<int>{1, 7000, 3, 900} << false;
     QTest::newRow("nothing given") << all + "flash=1\r\n" << QStringList{} << QList<int>{}
                                    << false;
+    // The others start from the file's own values.
+    QTest::newRow("nothing remembered")
+        << QString() << QStringList{"fire=9500", "--flash", "on"} << QList<int>{7, 9500} << true;
+    QTest::newRow("some remembered")
+        << QString("[settings]\r\nacmax=15000\r\nflash=2\r\n")
+        << QStringList{"buildings=11000"} << QList<int>{4, 11000} << false;
 }
 
 void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
@@ -104,6 +110,8 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
     {
         cvt::IniStore ini(dir.file("window") + "/cvtk.INI");
         TForm2 form(ini);
+        // As the welcome window does once the data file is known.
+        form.showDataFile();
         for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
             form.rangeFields[static_cast<size_t>(fields[i])]->setValue(fields[i + 1]);
         if (tick)
