@@ -4,6 +4,7 @@
 
 #include "common/datafilepath.h"
 #include "fakedialogs.h"
+#include "objdata/datafilelocation.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "ui/qt/application.h"
@@ -177,6 +178,36 @@ private slots:
             QCOMPARE(bool(modeOf(path) & S_IWUSR), picked);
             QVERIFY(!(modeOf(path) & (S_IWGRP | S_IWOTH)));
         }
+    }
+
+    // "corvtune PATH": that file, whatever its name, instead of the
+    // remembered one, with no question; remembered (absolute) and made
+    // writable as a pick is; taken once.
+    void aFileNamedOnTheCommandLineIsTakenAndRemembered()
+    {
+        cvt::test::TempDir dir;
+        const QString base = QString::fromStdString(dir.path());
+        createAll(base, {"game/objdat.dat", "copy/mine.dat"});
+        QVERIFY(QDir::setCurrent(base));
+        const cvt::IniStore ini(dir.file("cvtk.INI"));
+        ini.writeString("settings", "startdir", dir.file("game/objdat.dat"));
+        cvt::test::FakeDialogs dialogs;
+
+        cvt::setCommandLineDataFile("copy/mine.dat");
+        TForm1 form1(ini);
+        form1.show();
+        QCoreApplication::sendPostedEvents();
+
+        QCOMPARE(dialogs.openCount, 0);
+        QCOMPARE(cvt::DataFilePath, dir.file("copy/mine.dat"));
+        QCOMPARE(ini.readString("settings", "startdir", ""), dir.file("copy/mine.dat"));
+        QVERIFY(modeOf(base + "/copy/mine.dat") & S_IWUSR);
+        QVERIFY(!(modeOf(base + "/game/objdat.dat") & S_IWUSR));
+
+        // The next search is the usual one: mine.dat's folder holds no
+        // objdat.dat, so it asks.
+        const auto again = cvt::locateDataFile(ini, [] { return std::optional<std::string>(); });
+        QVERIFY(again.cancelled);
     }
 
     void openDialogAsksForTheDataFile()
