@@ -34,6 +34,19 @@ settings("value_with_line_break", 3, b"12\r\n[evil]", SAVED)
 settings("empty_file", 0, b"", b"")
 settings("spaced_quoted_value", 0, b"  \"spaced\"  ", b"[settings]\r\nstartdir=x\r\n")
 settings("binary_noise", 2, b"\x7f\xff", bytes((i * 37 + 11) % 256 for i in range(300)))
+# UTF-16 files, as Notepad's "Unicode" and the Windows profile functions
+# write them: either byte order, and three writes that must be refused.
+UNICODE = ("; Notizen \u2013 f\u00fcr den Feldzug\r\n[Settings]\r\nAcMax=0x2EE0\r\n"
+           "startdir=C:\\Spiele\\\u03a9mega\\objdat.dat\r\n")
+settings("utf16_little_endian", 0, "D:\\\U0001F3AE\\OBJDAT.DAT".encode(),
+         b"\xff\xfe" + UNICODE.encode("utf-16-le"))
+settings("utf16_big_endian", 0x81, b"9000", b"\xfe\xff" + UNICODE.encode("utf-16-be"))
+settings("utf16_odd_length", 1, b"1",
+         b"\xff\xfe" + "[settings]\r\nacmax=1\r\n".encode("utf-16-le") + b"A")
+settings("utf16_lone_surrogate", 1, b"1",
+         b"\xff\xfe" + "[settings]\r\nacmax=1\r\nnote=".encode("utf-16-le") + b"\x3c\xd8\r\x00\n\x00")
+settings("utf16_value_not_utf8", 0, b"C:\\\xff.dat",
+         b"\xff\xfe" + "[settings]\r\n".encode("utf-16-le"))
 
 
 # Data file: [8 ranges][option][command: even Save, odd option][the file]

@@ -2,7 +2,8 @@
 //
 // Input: [k][n][n bytes of value][the settings file]. k picks the key and
 // section to write: one of the program's own keys, or a name found in the
-// file (bit 6: a section found in the file instead of "settings").
+// file (bit 6: a section found in the file instead of "settings"). A file
+// starting with a UTF-16 byte-order mark is read as UTF-16.
 //
 // What must hold:
 // - reading any key never fails and never crashes;
@@ -11,12 +12,16 @@
 // - any other value is stored as written: the key reads it back (when the
 //   reader can hold it unchanged: no blanks around it, no enclosing quotes,
 //   at most 2047 bytes) and every other key reads as before;
+// - a UTF-16 file stays UTF-16 in its byte order; one that a rewrite could
+//   not give back byte for byte (odd length, lone surrogate), or a value
+//   that is not UTF-8 for it, is refused and stays as it was;
 // - no temporary file is ever left beside the settings file.
 
 #include "fuzz/fuzzsupport.h"
 #include "support/testfiles.h"
 
 #include "common/errors.h"
+#include "common/utf16.h"
 #include "platform/profile.h"
 #include "settings/cvtkini.h"
 
@@ -156,11 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string file(reinterpret_cast<const char*>(data) + valueStart + valueSize,
                            size - valueStart - valueSize);
     cvt::test::writeBytes(path, file);
+    // What the reader makes of the bytes: the file's text, in UTF-8.
+    const cvt::platform::ProfileText decoded = cvt::platform::decodeProfile(file);
+    const bool utf16 = decoded.encoding != cvt::platform::ProfileEncoding::Bytes;
 
     std::vector<std::string> sections{"settings"};
     std::vector<std::string> keys(std::begin(ProgramKeys), std::end(ProgramKeys));
     // Names from the file come after the program's, up to a few dozen.
-    namesIn(file, sections, keys);
+    namesIn(decoded.text, sections, keys);
 
     std::vector<Probe> probes;
     for (const std::string& s : sections)
@@ -170,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const cvt::IniStore ini(path);
     std::vector<Reading> before;
     for (const Probe& p : probes)
-        before.push_back(readProbe(ini, file, p));
+        before.push_back(readProbe(ini, decoded.text, p));
 
     // The key to write: the program's keys in their own spelling or in
     // capitals, or a name the file holds.
@@ -180,7 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     const std::string section = (k & 0x40) ? sections[(k & 0x3F) % sections.size()] : "settings";
 
-    const bool refusable = value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+    const bool refusable =
+        value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos
+        || (utf16 && (!decoded.exact || cvt::toUtf8(cvt::toUtf16(value)) != value));
     std::string failure;
     try {
         ini.writeString(section, key, value);
@@ -191,12 +201,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(cvt::fuzz::onlyEntry(dir, "cvtk.INI"), "a temporary file was left beside the settings file");
 
     if (refusable) {
-        check(failure == "Unable to write to " + path, "a value with a line break was not refused");
+        check(failure == "Unable to write to " + path,
+              "a value with a line break, or one a UTF-16 file cannot hold, was not refused");
         check(after == file, "a refused write changed the settings file");
         return 0;
     }
     check(failure.empty(), "a plain write failed");
-    check(after.find("=" + value) != std::string::npos, "the value was not stored as written");
+    const cvt::platform::ProfileText written = cvt::platform::decodeProfile(after);
+    check(written.encoding == decoded.encoding && written.exact,
+          "the file did not keep its encoding");
+    check(written.text.find("=" + value) != std::string::npos, "the value was not stored as written");
     if (readsUnchanged(value)) {
         check(ini.readString(section, key, "\x01missing") == value, "the key does not read back");
         int32_t number = -77;
@@ -208,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < probes.size(); ++i) {
         if (sameName(probes[i].section, section) && sameName(probes[i].key, key))
             continue;
-        const Reading now = readProbe(ini, after, probes[i]);
+        const Reading now = readProbe(ini, written.text, probes[i]);
         check(now.text == before[i].text && now.number == before[i].number,
               "another key reads differently after the write");
     }

@@ -1,6 +1,7 @@
 #include "objdata/datafilelocation.h"
 
 #include "platform/fileio.h"
+#include "platform/virtualstore.h"
 
 #include <algorithm>
 #include <utility>
@@ -90,6 +91,10 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
     // Always the stored value; with nothing stored there is no data file,
     // and the commands say so instead of opening some other path.
     choice.path = ini.readString(keys::Section, keys::StartDir, "");
+    // Where Windows keeps the game its own copy of the file, the game reads
+    // that copy: edit it, and leave the player's pick in startdir.
+    if (auto copy = platform::fileTheGameReads(choice.path))
+        choice.path = *copy;
     return choice;
 }
 

@@ -39,8 +39,10 @@ void setCommandLineDataFile(const std::string& path);
 // `pickFile`, makes the picked file writable by its owner (a failure there
 // is ignored) and stores its path. On a first run, with nothing stored, a
 // data file in the current directory is taken and stored without asking.
-// The result is the stored path. Throws UserError when the settings file
-// refuses the write; nothing is chosen then.
+// The result is the stored path, or the per-user copy Windows keeps of it
+// for the game (platform::fileTheGameReads), which the game really reads.
+// Throws UserError when the settings file refuses the write; nothing is
+// chosen then.
 DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile);
 
 // The main window's "Open": asks with `pickFile`; a picked file is made

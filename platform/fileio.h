@@ -48,7 +48,11 @@ std::string absolutePath(const std::string& path);
 // existing file keeps its permission bits (and, where allowed, its owner); a
 // new one gets the mode the process's umask gives. A file without write
 // permission is refused, for root too. Returns false on any failure,
-// leaving the old file untouched.
+// leaving the old file untouched. On Windows, where a rename cannot replace
+// a file another program holds open, the replace is tried again for up to a
+// second and then the file is rewritten in place (room made first, the old
+// bytes put back when a write fails); only a crash or a power cut during
+// that rewrite can leave it half written.
 bool replaceFileContents(const std::string& path, const std::string& data);
 
 // Reads a whole file. Returns false when it cannot be opened or read.

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "common/utf16.h"
 #include "platform/fileio.h"
 
 #include <vector>
@@ -250,13 +251,53 @@ bool parseProfileInteger(std::string_view s, int32_t& out)
     return true;
 }
 
+ProfileText decodeProfile(std::string_view bytes)
+{
+    ProfileText out;
+    if (bytes.size() < 2 || !((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                              (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+        out.text = std::string(bytes);
+        return out;
+    }
+    const bool little = bytes[0] == '\xFF';
+    out.encoding = little ? ProfileEncoding::Utf16LittleEndian : ProfileEncoding::Utf16BigEndian;
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+        const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        units += static_cast<char16_t>(lo | (hi << 8));
+    }
+    out.text = toUtf8(units);
+    // An odd last byte is dropped and a lone surrogate read as U+FFFD:
+    // neither would survive a rewrite.
+    out.exact = bytes.size() % 2 == 0 && toUtf16(out.text) == units;
+    return out;
+}
+
+std::string encodeProfile(std::string_view text, ProfileEncoding encoding)
+{
+    if (encoding == ProfileEncoding::Bytes)
+        return std::string(text);
+    const bool little = encoding == ProfileEncoding::Utf16LittleEndian;
+    const std::u16string units = u"\uFEFF" + toUtf16(text);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        const auto lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
+}
+
 std::string readProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def)
 {
-    std::string text;
-    if (!readWholeFile(file, text))
+    std::string bytes;
+    if (!readWholeFile(file, bytes))
         return capped(def);
-    auto found = profileLookup(text, section, key);
+    auto found = profileLookup(decodeProfile(bytes).text, section, key);
     return found ? *found : capped(def);
 }
 
@@ -275,15 +316,25 @@ bool writeProfileStrings(const std::string& file, std::string_view section,
         for (char c : e.value)
             if (c == '\r' || c == '\n' || c == '\0')
                 return false;
-    std::string text;
-    if (!readWholeFile(file, text)) {
+    std::string bytes;
+    if (!readWholeFile(file, bytes)) {
         if (fileExists(file))
             return false;  // there but unreadable: never replace it blindly
-        text.clear();
+        bytes.clear();
+    }
+    ProfileText decoded = decodeProfile(bytes);
+    if (decoded.encoding != ProfileEncoding::Bytes) {
+        // A rewrite would change bytes of the file nobody asked to change.
+        const auto isUtf8 = [](std::string_view s) { return toUtf8(toUtf16(s)) == s; };
+        if (!decoded.exact || !isUtf8(section))
+            return false;
+        for (const ProfileEntry& e : entries)
+            if (!isUtf8(e.key) || !isUtf8(e.value))
+                return false;
     }
     for (const ProfileEntry& e : entries)
-        text = profileUpdate(text, section, e.key, e.value);
-    return replaceFileContents(file, text);
+        decoded.text = profileUpdate(decoded.text, section, e.key, e.value);
+    return replaceFileContents(file, encodeProfile(decoded.text, decoded.encoding));
 }
 
 std::string profileRemove(std::string_view text, std::string_view section, std::string_view key)
@@ -311,13 +362,17 @@ std::string profileRemove(std::string_view text, std::string_view section, std::
 bool removeProfileKeys(const std::string& file, std::string_view section,
                        std::span<const std::string_view> keys)
 {
-    std::string text;
-    if (!readWholeFile(file, text))
+    std::string bytes;
+    if (!readWholeFile(file, bytes))
         return !fileExists(file);  // nothing to remove from a file that is not there
-    std::string changed = text;
+    const ProfileText decoded = decodeProfile(bytes);
+    std::string changed = decoded.text;
     for (const std::string_view key : keys)
         changed = profileRemove(changed, section, key);
-    return changed == text || replaceFileContents(file, changed);
+    if (changed == decoded.text)
+        return true;
+    // A UTF-16 file a rewrite could not give back byte for byte is left alone.
+    return decoded.exact && replaceFileContents(file, encodeProfile(changed, decoded.encoding));
 }
 
 }  // namespace cvt::platform

@@ -36,7 +36,27 @@ std::string profileUpdate(std::string_view text, std::string_view section,
 // and decimal numbers outside the signed 32-bit range.
 bool parseProfileInteger(std::string_view text, int32_t& out);
 
-// File-level operations. A missing or unreadable file reads as empty.
+// How a settings file's bytes hold its text. A file that starts with a
+// UTF-16 byte-order mark (either byte order, as Notepad's "Unicode" and the
+// Windows profile functions write it) is UTF-16; any other file is taken
+// byte for byte (UTF-8 as we write it, or whatever a hand edit left).
+enum class ProfileEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+
+struct ProfileText {
+    std::string text;  // UTF-8; for a UTF-16 file without its mark
+    ProfileEncoding encoding = ProfileEncoding::Bytes;
+    // Encoding `text` again gives the file's bytes back: false for a UTF-16
+    // file of an odd byte count or with a surrogate missing its pair, which
+    // read as well as they can but are never rewritten.
+    bool exact = true;
+};
+ProfileText decodeProfile(std::string_view fileBytes);
+// The bytes of a file holding `text`; for UTF-16 with the mark first.
+std::string encodeProfile(std::string_view utf8Text, ProfileEncoding encoding);
+
+// File-level operations. A missing or unreadable file reads as empty. A
+// UTF-16 file stays UTF-16; one that is not exact, or a section, key or
+// value that is not UTF-8 for it, makes a write fail.
 std::string readProfileString(const std::string& file, std::string_view section,
                               std::string_view key, std::string_view def);
 // False when the file could not be written; the old file is then unchanged.

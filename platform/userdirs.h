@@ -1,8 +1,10 @@
 #pragma once
 // The user's own folders, for what the program's folder cannot keep: an
-// installed program sits in a system folder no user may write to.
+// installed program sits in a system folder, and a settings file there would
+// differ between an elevated (or root) run and a normal one.
 
 #include <string>
+#include <vector>
 
 namespace cvt::platform {
 
@@ -25,5 +27,25 @@ std::string userSettingsDirectory();
 // Creates `directory` and any missing parents, new ones readable by their
 // owner alone. True when it exists as a directory afterwards.
 bool makeDirectories(const std::string& directory);
+
+// What decides whether the settings may be kept beside the program.
+struct ProgramFolder {
+    std::string path;           // with a trailing separator
+    bool writable = false;      // this run may create files there
+    bool elevatedOnly = false;  // Windows: only because this run is elevated
+};
+
+// The running program's folder, as the settings rule sees it.
+ProgramFolder programFolder();
+
+// The system and install locations, by their paths: on Windows both
+// Program Files folders and the Windows folder, elsewhere /usr and /opt.
+std::vector<std::string> systemFolders();
+
+// True when `folder` is one of `systemFolders` or lies inside one (names
+// compared as the system compares them), and on POSIX for any folder named
+// "bin" or "sbin", where an install prefix keeps its programs
+// (~/.local/bin too).
+bool isSystemLocation(const std::string& folder, const std::vector<std::string>& systemFolders);
 
 }  // namespace cvt::platform

@@ -10,14 +10,21 @@
 
 namespace cvt {
 
+std::string settingsFolderFor(const platform::ProgramFolder& program,
+                              const std::vector<std::string>& systemFolders,
+                              const std::string& userFolder)
+{
+    const bool portable = program.writable && !program.elevatedOnly
+                          && !platform::isSystemLocation(program.path, systemFolders);
+    return portable ? program.path : userFolder;
+}
+
 const std::string& settingsFilePath()
 {
-    static const std::string path = [] {
-        const std::string beside = platform::executableDirectory();
-        if (platform::directoryWritable(beside))
-            return beside + SettingsFileName;
-        return platform::userSettingsDirectory() + SettingsFileName;
-    }();
+    static const std::string path =
+        settingsFolderFor(platform::programFolder(), platform::systemFolders(),
+                          platform::userSettingsDirectory())
+        + SettingsFileName;
     return path;
 }
 

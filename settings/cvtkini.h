@@ -3,6 +3,8 @@
 // settings folder when the program's folder cannot be written (an installed
 // copy). Every call opens, uses and closes the file; nothing is cached.
 
+#include "platform/userdirs.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,10 +24,20 @@ struct IntegerKey {
     int32_t value;
 };
 
-// The settings file for this run: beside the program when the current user
-// may write to the program's folder (the build folder, a copy of one's
-// own), else in platform::userSettingsDirectory(). Decided on the first call
-// and kept, so reads and writes never end up in two files.
+// The folder of the settings file: the program's own folder (a portable
+// copy: the build folder, a folder of the player's own, the game's folder)
+// when this run may write there, a normal run of the same user could too,
+// and it is no system or install location; else `userFolder`. So an
+// elevated and a normal run, or root and a user running an installed copy,
+// each use the one file of their user, and a cvtk.INI in a system or
+// install location is never written.
+std::string settingsFolderFor(const platform::ProgramFolder& program,
+                              const std::vector<std::string>& systemFolders,
+                              const std::string& userFolder);
+
+// The settings file for this run, by settingsFolderFor() with
+// platform::userSettingsDirectory(). Decided on the first call and kept, so
+// reads and writes never end up in two files.
 const std::string& settingsFilePath();
 
 // Where the commands store the values they remember. The settings file is

@@ -1,5 +1,8 @@
 #include "platform/userdirs.h"
 
+#include "platform/fileio.h"
+#include "platform/virtualstore.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -72,6 +75,36 @@ bool makeDirectories(const std::string& directory)
         return true;
     // Another process may have made it meanwhile.
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+ProgramFolder programFolder()
+{
+    ProgramFolder folder;
+    folder.path = executableDirectory();
+    folder.writable = directoryWritable(folder.path);
+    return folder;  // root is a user of its own here: no elevated-only folders
+}
+
+std::vector<std::string> systemFolders()
+{
+    return {"/usr", "/opt"};
+}
+
+bool isSystemLocation(const std::string& folder, const std::vector<std::string>& systemFolders)
+{
+    const std::string path = withoutTrailingSlashes(folder);
+    for (const std::string& system : systemFolders) {
+        const std::string root = withoutTrailingSlashes(system);
+        if (path == root || path.starts_with(root == "/" ? root : root + "/"))
+            return true;
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return name == "bin" || name == "sbin";
+}
+
+std::optional<std::string> fileTheGameReads(const std::string&)
+{
+    return std::nullopt;  // only Windows keeps virtual copies
 }
 
 }  // namespace cvt::platform

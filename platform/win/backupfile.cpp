@@ -11,7 +11,7 @@ EntryKind entryKind(const std::string& path)
     const std::wstring wide = win::widen(path);
     if (win::isDevicePath(wide))
         return EntryKind::Other;
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    const DWORD attributes = ::GetFileAttributesW(win::longPath(wide).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = ::GetLastError();
         return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? EntryKind::Missing
@@ -25,10 +25,13 @@ EntryKind entryKind(const std::string& path)
 bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
                     const std::string& modelPath)
 {
-    const std::wstring target = win::widen(path);
-    if (win::isDevicePath(target) || entryKind(path) != EntryKind::Missing)
+    if (win::isDevicePath(win::widen(path)) || entryKind(path) != EntryKind::Missing)
         return false;
-    const DWORD modelAttributes = ::GetFileAttributesW(win::widen(modelPath).c_str());
+    const std::wstring target = win::longPath(win::widen(path));  // works at any length
+    if (target.empty())
+        return false;
+    const DWORD modelAttributes =
+        ::GetFileAttributesW(win::longPath(win::widen(modelPath)).c_str());
     if (modelAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
 

@@ -75,13 +75,14 @@ bool nameTooLong(const std::wstring& path)
 // opened for writing at all.
 Handle openRegularForWriting(const std::string& path)
 {
-    const std::wstring w = win::widen(path);
-    if (w.empty())
+    const std::wstring given = win::widen(path);
+    if (given.empty())
         throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (nameTooLong(w))
+    if (nameTooLong(given))
         throwOpenError(ERROR_INVALID_NAME);
-    if (win::isDevicePath(w))
+    if (win::isDevicePath(given))
         throwFileError(filecode::AccessDenied);
+    const std::wstring w = win::longPath(given);  // works at any length
 
     Handle probe(::CreateFileW(w.c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -31,13 +31,14 @@ bool nameTooLong(const std::wstring& path)
 
 std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
 {
-    const std::wstring w = win::widen(path);
-    if (w.empty())
+    const std::wstring given = win::widen(path);
+    if (given.empty())
         win::throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (nameTooLong(w))
+    if (nameTooLong(given))
         win::throwOpenError(ERROR_INVALID_NAME);
-    if (win::isDevicePath(w))
+    if (win::isDevicePath(given))
         throwFileError(filecode::AccessDenied);
+    const std::wstring w = win::longPath(given);  // works at any length
 
     // Shared with every other reader and writer, the game included.
     win::Handle file(::CreateFileW(w.c_str(), GENERIC_READ,

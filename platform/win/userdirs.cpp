@@ -1,8 +1,13 @@
 #include "platform/userdirs.h"
 
+#include "platform/fileio.h"
+#include "platform/virtualstore.h"
 #include "platform/win/winsupport.h"
 
+#include <shlobj.h>
+
 #include <cwctype>
+#include <vector>
 
 namespace cvt::platform {
 
@@ -37,8 +42,87 @@ std::wstring withoutTrailingSeparators(std::wstring path)
 
 bool isDirectory(const std::wstring& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(win::longPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of a known-folder id, without a trailing separator; empty when
+// the system has none.
+std::wstring knownFolder(const KNOWNFOLDERID& id)
+{
+    PWSTR path = nullptr;
+    std::wstring out;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
+        out = withoutTrailingSeparators(path);
+    ::CoTaskMemFree(path);
+    return out;
+}
+
+// The same name for a folder however it was written: "\", no "\\?\", no
+// trailing separator.
+std::wstring comparable(std::wstring path)
+{
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        path = L"\\\\" + path.substr(8);
+    else if (path.starts_with(L"\\\\?\\"))
+        path = path.substr(4);
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    return path;
+}
+
+bool sameIgnoringCase(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() == b.size()
+           && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                     static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// True when this process runs elevated and the same user's normal run
+// could not create files in `folder`. The normal run's token is the
+// elevated one's linked token; the folder's access rules are checked
+// against it. When that cannot be learnt, an elevated run assumes the
+// worst: the folder is one only it may write.
+bool onlyElevatedMayWrite(const std::wstring& folder)
+{
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw))
+        return false;
+    win::Handle token(raw);
+    TOKEN_ELEVATION_TYPE type{};
+    DWORD size = 0;
+    if (!::GetTokenInformation(token.get(), TokenElevationType, &type, sizeof type, &size)
+        || type != TokenElevationTypeFull)
+        return false;  // not elevated, or no split token (UAC off): one kind of run
+    TOKEN_LINKED_TOKEN linked{};
+    if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
+        return true;
+    win::Handle normal(linked.LinkedToken);
+
+    const SECURITY_INFORMATION wanted =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    ::GetFileSecurityW(folder.c_str(), wanted, nullptr, 0, &needed);
+    if (needed == 0)
+        return true;
+    std::vector<unsigned char> descriptor(needed);
+    if (!::GetFileSecurityW(folder.c_str(), wanted, descriptor.data(), needed, &needed))
+        return true;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    DWORD access = FILE_ADD_FILE;
+    ::MapGenericMask(&access, &mapping);
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    if (!::AccessCheck(descriptor.data(), normal.get(), access, &mapping, &privileges,
+                       &privilegesSize, &granted, &allowed))
+        return true;
+    return !allowed;
 }
 
 }  // namespace
@@ -47,8 +131,10 @@ bool directoryWritable(const std::string& directory)
 {
     // The folder's access rules are too involved to read; creating a file
     // there, gone again as soon as it is closed, is the real answer.
-    std::wstring dir = cvt::widen(directory);
-    if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/')
+    std::wstring dir = win::longPath(cvt::widen(directory));
+    if (dir.empty())
+        return false;
+    if (dir.back() != L'\\' && dir.back() != L'/')
         dir += L'\\';
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::wstring probe = dir + L"corvtune-" + std::to_wstring(::GetCurrentProcessId()) +
@@ -94,7 +180,67 @@ bool makeDirectories(const std::string& directory)
     const auto sep = path.find_last_of(L"\\/");
     if (sep != std::wstring::npos && sep > 2 && !makeDirectories(cvt::narrow(path.substr(0, sep))))
         return false;
-    return ::CreateDirectoryW(path.c_str(), nullptr) || isDirectory(path);
+    return ::CreateDirectoryW(win::longPath(path).c_str(), nullptr) || isDirectory(path);
+}
+
+ProgramFolder programFolder()
+{
+    ProgramFolder folder;
+    folder.path = executableDirectory();
+    folder.writable = directoryWritable(folder.path);
+    folder.elevatedOnly =
+        folder.writable && onlyElevatedMayWrite(win::longPath(cvt::widen(folder.path)));
+    return folder;
+}
+
+std::vector<std::string> systemFolders()
+{
+    std::vector<std::string> folders;
+    for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
+                                    &FOLDERID_ProgramFilesX64, &FOLDERID_Windows}) {
+        const std::wstring folder = knownFolder(*id);
+        if (isAbsolute(folder))
+            folders.push_back(cvt::narrow(folder));
+    }
+    return folders;
+}
+
+bool isSystemLocation(const std::string& folder, const std::vector<std::string>& systemFolders)
+{
+    const std::wstring path = comparable(cvt::widen(folder));
+    for (const std::string& system : systemFolders) {
+        const std::wstring root = comparable(cvt::widen(system));
+        if (root.size() < 3 || path.size() < root.size()
+            || !sameIgnoringCase(std::wstring_view(path).substr(0, root.size()), root))
+            continue;
+        if (path.size() == root.size() || path[root.size()] == L'\\' || root.back() == L'\\')
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> fileTheGameReads(const std::string& path)
+{
+    // The folders Windows virtualizes for a program like the game.
+    std::vector<std::string> virtualized;
+    for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
+                                    &FOLDERID_Windows, &FOLDERID_ProgramData}) {
+        const std::wstring folder = knownFolder(*id);
+        if (isAbsolute(folder))
+            virtualized.push_back(cvt::narrow(folder));
+    }
+    const std::wstring local = knownFolder(FOLDERID_LocalAppData);
+    if (!isAbsolute(local))
+        return std::nullopt;
+    const auto kindOf = [](const std::string& candidate) {
+        const DWORD attrs = ::GetFileAttributesW(win::longPath(cvt::widen(candidate)).c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES)
+            return PathKind::Missing;
+        if (attrs & FILE_ATTRIBUTE_REPARSE_POINT)
+            return PathKind::Link;
+        return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
+    };
+    return virtualStoreCopy(path, virtualized, cvt::narrow(local) + "\\VirtualStore", kindOf);
 }
 
 }  // namespace cvt::platform

@@ -22,6 +22,34 @@ std::wstring fullPath(const std::wstring& path)
     }
 }
 
+std::wstring extendedLengthForm(const std::wstring& full)
+{
+    const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\") ||
+        full.starts_with(L"\\??\\"))
+        return full;
+    // The system takes such a path as it is: "/" is no separator there.
+    std::wstring backslashed = full;
+    for (wchar_t& c : backslashed)
+        if (c == L'/')
+            c = L'\\';
+    if (full.size() >= 3 && isSeparator(full[0]) && isSeparator(full[1]))
+        return L"\\\\?\\UNC\\" + backslashed.substr(2);
+    const bool drive = full.size() >= 3 && ((full[0] >= L'A' && full[0] <= L'Z') ||
+                                            (full[0] >= L'a' && full[0] <= L'z')) &&
+                       full[1] == L':' && isSeparator(full[2]);
+    return drive ? L"\\\\?\\" + backslashed : full;
+}
+
+std::wstring longPath(const std::wstring& path)
+{
+    // No file function takes more than this many characters, in any form.
+    constexpr size_t Longest = 32767;
+    const std::wstring full = fullPath(path);
+    const std::wstring extended = full.empty() ? std::wstring() : extendedLengthForm(full);
+    return extended.size() < Longest ? extended : std::wstring();
+}
+
 bool isDevicePath(const std::wstring& path)
 {
     // Windows turns a reserved name anywhere ("C:\game\nul.dat", "COM1")

@@ -27,6 +27,18 @@ using cvt::widen;
 // The absolute form Windows itself would use for `path`; empty on failure.
 std::wstring fullPath(const std::wstring& path);
 
+// A full path ("C:\...", "\\server\share\...") in the form every file
+// function takes at any length, past the old limit of 260 characters:
+// "\\?\C:\..." and "\\?\UNC\server\share\...". Paths already in that
+// form, device paths ("\\.\...") and anything not full stay as they are.
+std::wstring extendedLengthForm(const std::wstring& fullPath);
+
+// `path` made full (the current folder and drive, "." and "..", "/") and
+// then put in the extended-length form; empty when it cannot be made full or
+// is then too long for any file function. Check for devices on the path as
+// given, before this.
+std::wstring longPath(const std::wstring& path);
+
 // True when `path` names a device ("CON", "NUL", "COM1", "LPT1", also with
 // a folder or an extension in front of or after the name, or "\\.\..."):
 // opening one has effects of its own, so no file function here ever does.

@@ -265,11 +265,11 @@ TEST(IniStore, RefusedWriteNamesTheFileAndLeavesItIntact)
 }
 
 #ifndef _WIN32
-// What the profile functions refuse or keep, whoever runs the program (the
-// tests run as root too): a read-only file is not replaced; a symbolic link
-// stays a link and the file it leads to gets the value. (Windows: see
+// What the profile functions refuse, whoever runs the program (the tests
+// run as root too): a read-only file is not replaced. A link to a file not
+// made yet makes the file where the link leads. (Windows: see
 // windows_test.cpp.)
-TEST(IniStore, ReadOnlyFilesAndLinksAreRespected)
+TEST(IniStore, ReadOnlyFilesAndDanglingLinksAreRespected)
 {
     cvt::test::TempDir dir;
     const std::string readOnly = dir.file("readonly.INI");
@@ -283,28 +283,12 @@ TEST(IniStore, ReadOnlyFilesAndLinksAreRespected)
     }
     EXPECT_EQ(cvt::test::readBytes(readOnly), "[settings]\nacmax=1\n");
 
-    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
-    const std::string target = dir.file("real/cvtk.INI");
-    cvt::test::writeBytes(target, "[settings]\nacmax=1\n");
-    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
-    const std::string link = dir.file("cvtk.INI");
-    ASSERT_EQ(::symlink("real/cvtk.INI", link.c_str()), 0);
-    cvt::IniStore(link).writeInteger("settings", "acmax", 2);
-    struct stat st {};
-    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(cvt::test::readBytes(target), "[settings]\nacmax=2\n");
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0604u);
-    // The temporary file went beside the target and is gone.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")),
-                            std::filesystem::directory_iterator()),
-              1);
-
     // A link to a file not made yet: the file is made where the link leads.
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
     const std::string dangling = dir.file("dangling.INI");
     ASSERT_EQ(::symlink("real/new.INI", dangling.c_str()), 0);
     cvt::IniStore(dangling).writeString("settings", "startdir", "/g/objdat.dat");
+    struct stat st {};
     ASSERT_EQ(::lstat(dangling.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(cvt::test::readBytes(dir.file("real/new.INI")), "[settings]\r\nstartdir=/g/objdat.dat\r\n");
@@ -325,6 +309,153 @@ TEST(IniStore, NewFileFollowsTheUmask)
     }
 }
 
+#endif
+
+// A cvtk.INI that is a symbolic link (to a synced folder, say) stays a link
+// on every system, and the file it leads to gets the value and keeps its
+// permissions; the temporary file went beside the target and is gone.
+TEST(IniStore, LinkStaysALinkAndItsTargetIsReplaced)
+{
+    namespace fs = std::filesystem;
+    cvt::test::TempDir dir;
+    ASSERT_TRUE(fs::create_directory(cvt::test::fsPath(dir.file("real"))));
+    const std::string target = dir.file("real/cvtk.INI");
+    cvt::test::writeBytes(target, "[settings]\nacmax=1\n");
+#ifdef _WIN32
+    cvt::test::setFileAttributes(target, cvt::test::HiddenAttribute);
+#else
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+#endif
+    const std::string link = dir.file("cvtk.INI");
+    if (!cvt::test::makeSymbolicLink("real/cvtk.INI", link))
+        GTEST_SKIP() << "this account may not make symbolic links";
+
+    cvt::IniStore(link).writeInteger("settings", "acmax", 2);
+    EXPECT_EQ(cvt::test::readBytes(target), "[settings]\nacmax=2\n");
+    // Still a link: what the target holds is what the link reads.
+    cvt::test::writeBytes(target, "[settings]\nacmax=3\n");
+    EXPECT_EQ(cvt::IniStore(link).readInteger("settings", "acmax", 0), 3);
+#ifdef _WIN32
+    EXPECT_EQ(cvt::test::fileAttributes(target) & cvt::test::HiddenAttribute,
+              cvt::test::HiddenAttribute);
+#else
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+#endif
+    EXPECT_EQ(std::distance(fs::directory_iterator(cvt::test::fsPath(dir.file("real"))),
+                            fs::directory_iterator()),
+              1);
+}
+
+// The bytes of `text` as UTF-16 with its byte-order mark.
+std::string utf16File(std::u16string_view text, bool littleEndian = true)
+{
+    std::string out;
+    for (char16_t u : u"\uFEFF" + std::u16string(text)) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += littleEndian ? lo : hi;
+        out += littleEndian ? hi : lo;
+    }
+    return out;
+}
+
+// A cvtk.INI in UTF-16, as Notepad's "Unicode" and the Windows profile
+// functions write it, reads as its text and stays UTF-16 with its mark,
+// changed only in the line written.
+TEST(IniStore, Utf16FileIsReadAndWrittenAsUtf16)
+{
+    cvt::test::TempDir dir;
+    const std::u16string before =
+        u"; Notizen \u2013 f\u00FCr den Feldzug\r\n[Settings]\r\nAcMax=0x2EE0\r\n"
+        u"startdir=C:\\Spiele\\\u03A9mega\\objdat.dat\r\n";
+    const std::string pickedUtf8 = "C:\\Spiele\\\xCE\xA9mega\\objdat.dat";
+    const std::string newPick = "D:\\\xF0\x9F\x8E\xAE\\OBJDAT.DAT";  // beyond the 16-bit range
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        const std::string path = dir.file(little ? "le.INI" : "be.INI");
+        cvt::test::writeBytes(path, utf16File(before, little));
+        cvt::IniStore ini(path);
+        EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 12000);
+        EXPECT_EQ(ini.readString("settings", "startdir", ""), pickedUtf8);
+
+        ini.writeInteger("settings", "acmax", 9000);
+        ini.writeString("settings", "startdir", newPick);
+        ini.writeInteger("settings", "flash", 1);
+        EXPECT_EQ(cvt::test::readBytes(path),
+                  utf16File(u"; Notizen \u2013 f\u00FCr den Feldzug\r\n[Settings]\r\nAcMax=9000\r\n"
+                            u"startdir=D:\\\U0001F3AE\\OBJDAT.DAT\r\nflash=1\r\n",
+                            little));
+        EXPECT_EQ(ini.readString("settings", "startdir", ""), newPick);
+        // Keys removed (Restore forgets the remembered values) the same way.
+        const char* const forgotten[] = {"flash"};
+        ini.removeKeys("settings", forgotten);
+        EXPECT_EQ(cvt::test::readBytes(path),
+                  utf16File(u"; Notizen \u2013 f\u00FCr den Feldzug\r\n[Settings]\r\nAcMax=9000\r\n"
+                            u"startdir=D:\\\U0001F3AE\\OBJDAT.DAT\r\n",
+                            little));
+#ifdef _WIN32
+        // The system's own reading agrees (it reads little-endian files).
+        if (little) {
+            EXPECT_EQ(cvt::test::systemProfileString(path, "settings", "startdir", "?"), newPick);
+            EXPECT_EQ(cvt::test::systemProfileString(path, "settings", "acmax", "?"), "9000");
+        }
+#endif
+    }
+    // A file holding nothing but the mark gets its section in UTF-16.
+    const std::string empty = dir.file("empty.INI");
+    cvt::test::writeBytes(empty, utf16File(u""));
+    cvt::IniStore(empty).writeInteger("settings", "flash", 0);
+    EXPECT_EQ(cvt::test::readBytes(empty), utf16File(u"[settings]\r\nflash=0\r\n"));
+}
+
+// A UTF-16 file a rewrite could not give back byte for byte (an odd byte
+// count, a surrogate without its pair), and a value that is not UTF-8, are
+// read as well as they can be and never written: the write fails with the
+// usual text and the file stays as it was.
+TEST(IniStore, Utf16FileThatCannotBeRewrittenExactlyIsLeftAlone)
+{
+    cvt::test::TempDir dir;
+    const std::string good = utf16File(u"[settings]\r\nacmax=7000\r\nnote=\xD83C\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string value;
+    } cases[] = {
+        {"odd_byte_count", utf16File(u"[settings]\r\nacmax=7000\r\n") + "\x41", "1"},
+        {"lone_surrogate", good, "1"},
+        {"value_not_utf8", utf16File(u"[settings]\r\nacmax=7000\r\n"), "C:\\\xFF.dat"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(c.name) + ".INI");
+        cvt::test::writeBytes(path, c.bytes);
+        cvt::IniStore ini(path);
+        EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 7000) << c.name;
+        EXPECT_EQ(cvt::test::failureOf([&] { ini.writeString("settings", "startdir", c.value); }),
+                  "Unable to write to " + path)
+            << c.name;
+        EXPECT_EQ(cvt::test::readBytes(path), c.bytes) << c.name;
+    }
+}
+
+#ifdef _WIN32
+// What the system's profile functions write into our UTF-16 file we read,
+// and the other way round.
+TEST(IniStore, Utf16FileSharedWithTheSystemsProfileFunctions)
+{
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    cvt::test::writeBytes(path, utf16File(u"[settings]\r\nacmax=1\r\n"));
+    const std::string unicode = "C:\\\xCE\xA9mega\\objdat.dat";
+    ASSERT_TRUE(cvt::test::systemWriteProfileString(path, "settings", "startdir", unicode));
+    cvt::IniStore ini(path);
+    EXPECT_EQ(ini.readString("settings", "startdir", ""), unicode);
+    ini.writeInteger("settings", "vehmax", 6100);
+    EXPECT_EQ(cvt::test::systemProfileString(path, "settings", "vehmax", "?"), "6100");
+    EXPECT_EQ(cvt::test::systemProfileString(path, "settings", "startdir", "?"), unicode);
+    const std::string bytes = cvt::test::readBytes(path);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+}
 #endif
 
 // Save's eight range keys go in one replace: a file that refuses it keeps

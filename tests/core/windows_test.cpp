@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 
@@ -102,6 +104,106 @@ TEST(WindowsPaths, PickedFileLosesEveryAttribute)
               0u);
 }
 
+TEST(WindowsPaths, ExtendedLengthFormOfFullPaths)
+{
+    const struct {
+        const wchar_t* full;
+        const wchar_t* extended;
+    } cases[] = {
+        {L"C:\\Games\\CV3D\\objdat.dat", L"\\\\?\\C:\\Games\\CV3D\\objdat.dat"},
+        {L"d:/Games/objdat.dat", L"\\\\?\\d:\\Games\\objdat.dat"},
+        {L"C:\\", L"\\\\?\\C:\\"},
+        {L"\\\\server\\share\\CV3D\\objdat.dat", L"\\\\?\\UNC\\server\\share\\CV3D\\objdat.dat"},
+        {L"//server/share/objdat.dat", L"\\\\?\\UNC\\server\\share\\objdat.dat"},
+        // Already long, a device, or not full: left alone.
+        {L"\\\\?\\C:\\Games\\objdat.dat", L"\\\\?\\C:\\Games\\objdat.dat"},
+        {L"\\\\?\\UNC\\server\\share\\x", L"\\\\?\\UNC\\server\\share\\x"},
+        {L"\\\\.\\COM1", L"\\\\.\\COM1"},
+        {L"\\??\\C:\\x", L"\\??\\C:\\x"},
+        {L"objdat.dat", L"objdat.dat"},
+        {L"C:objdat.dat", L"C:objdat.dat"},
+        {L"\\Games\\objdat.dat", L"\\Games\\objdat.dat"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cvt::platform::win::extendedLengthForm(c.full), c.extended)
+            << cvt::narrow(c.full);
+    // Made full first: the current folder, "..", "." and "/" resolved.
+    const std::wstring here = cvt::platform::win::fullPath(L".");
+    EXPECT_EQ(cvt::platform::win::longPath(L"sub/../objdat.dat"),
+              cvt::platform::win::extendedLengthForm(here + L"\\objdat.dat"));
+}
+
+// Past the old limit of 260 characters every file function works: the
+// settings file, the folder's checks, finding the data file and a Save.
+// (Wine does not enforce the limit; Windows without the "\\?\" form and the
+// manifest's long-path setting would fail here.)
+TEST(WindowsPaths, PathOfThreeHundredCharactersWorksEverywhere)
+{
+    TempDir root;
+    std::string folder = root.path();
+    while (folder.size() < 300)
+        folder += "\\" + std::string(60, 'd') + "-" + std::to_string(folder.size());
+    folder += "\\";
+    ASSERT_GT(folder.size() + 10, 300u);
+    // The temporary folder's own removal cannot reach this deep: the test
+    // takes its folders down itself, on every way out.
+    struct TakeDown {
+        std::string top, deepest;
+        ~TakeDown()
+        {
+            for (const std::string& name : cvt::platform::directoryEntries(deepest))
+                ::DeleteFileW(cvt::platform::win::longPath(cvt::widen(deepest + name)).c_str());
+            for (std::string f = deepest; f.size() > top.size() + 1;) {
+                f.pop_back();
+                ::RemoveDirectoryW(cvt::platform::win::longPath(cvt::widen(f)).c_str());
+                f.resize(f.find_last_of('\\') + 1);
+            }
+        }
+    } takeDown{root.path(), folder};
+    ASSERT_TRUE(cvt::platform::makeDirectories(folder));
+    EXPECT_TRUE(cvt::platform::directoryWritable(folder));
+
+    cvt::IniStore ini(folder + "cvtk.INI");
+    const std::string data = folder + "OBJDAT.DAT";
+    ini.writeString("settings", "startdir", data);
+    EXPECT_EQ(ini.readString("settings", "startdir", ""), data);
+
+    cvt::test::writeBytes(root.file("short.dat"),
+                          cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}}));
+    ASSERT_TRUE(::CopyFileW(cvt::platform::win::longPath(cvt::widen(root.file("short.dat"))).c_str(),
+                            cvt::platform::win::longPath(cvt::widen(data)).c_str(), FALSE));
+    EXPECT_TRUE(cvt::platform::fileExists(data));
+    EXPECT_TRUE(cvt::platform::clearAttributes(data));
+    EXPECT_EQ(cvt::findDataFileIn(folder), data);
+    cvt::RangeValues ranges{};
+    ranges.fill(12000);
+    EXPECT_EQ(cvt::test::failureOf([&] { cvt::saveRanges(data, ranges, 1, ini); }),
+              "(no failure)");
+    EXPECT_EQ(ini.readInteger("settings", "acmax", 0), 12000);
+    EXPECT_TRUE(cvt::platform::fileExists(data + ".original"));  // the backup, beside it
+    std::string bytes;
+    ASSERT_TRUE(cvt::platform::readWholeFile(data, bytes));
+    EXPECT_EQ(cvt::test::fieldAt(bytes, 140), 12000);
+}
+
+// The longest path Windows knows, and one past it: the usual texts, never a
+// crash or a hang.
+TEST(WindowsPaths, PathOfTheLongestLengthGetsTheUsualTexts)
+{
+    TempDir dir;
+    for (size_t length : {size_t(32767), size_t(32768)}) {
+        std::string path = dir.path() + "\\";
+        while (path.size() < length)
+            path += std::string(std::min<size_t>(200, length - path.size()), 'p') + "\\";
+        path.resize(length);
+        EXPECT_EQ(writeFailure(cvt::IniStore(path)), "Unable to write to " + path);
+        EXPECT_EQ(cvt::IniStore(path).readString("settings", "acmax", "def"), "def");
+        EXPECT_FALSE(cvt::platform::fileExists(path));
+        EXPECT_EQ(optionFailure(path, cvt::IniStore(dir.file("cvtk.INI"))), "Invalid filename");
+    }
+}
+
 TEST(WindowsSettings, UnicodeFolderIsReadAndWritten)
 {
     TempDir root;
@@ -143,6 +245,59 @@ TEST(WindowsSettings, RefusedWritesNameTheFileAndChangeNothing)
     }
     EXPECT_EQ(cvt::test::readBytes(readOnly), "[settings]\r\nflash=1\r\n");
     EXPECT_EQ(cvt::IniStore(readOnly).readInteger("settings", "flash", 0), 1);
+}
+
+// An antivirus or a sync client holds cvtk.INI open for a moment, sharing
+// its reading and writing but not its replacement. A write waits for it to
+// let go; one that holds on past the wait gets the file rewritten in place;
+// one that shares nothing at all refuses the write, which leaves the file
+// as it was.
+TEST(WindowsSettings, SettingsFileHeldOpenByAnotherProgram)
+{
+    TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    const std::string before = "; mine\r\n[settings]\r\nacmax=1\r\n";
+    const auto onlyTheSettingsFile = [&] {
+        int entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cvt::test::fsPath(dir.path())))
+            entries += entry.path().filename() == "cvtk.INI" ? 1 : 100;
+        return entries == 1;
+    };
+
+    // Let go within the wait: the write succeeds.
+    cvt::test::writeBytes(path, before);
+    {
+        auto held = cvt::test::HeldFile::sharingReadWrite(path);
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.release();
+        });
+        EXPECT_EQ(cvt::test::failureOf([&] { cvt::IniStore(path).writeInteger("settings", "acmax", 2); }),
+                  "(no failure)");
+        letGo.join();
+    }
+    EXPECT_EQ(cvt::test::readBytes(path), "; mine\r\n[settings]\r\nacmax=2\r\n");
+    EXPECT_TRUE(onlyTheSettingsFile());
+
+    // Held throughout: rewritten in place, longer and then shorter, within
+    // the wait and a little more.
+    for (const char* value : {"123456789", "3"}) {
+        auto held = cvt::test::HeldFile::sharingReadWrite(path);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(cvt::test::failureOf([&] { cvt::IniStore(path).writeString("settings", "acmax", value); }),
+                  "(no failure)");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(cvt::test::readBytes(path), std::string("; mine\r\n[settings]\r\nacmax=") + value + "\r\n");
+        EXPECT_TRUE(onlyTheSettingsFile());
+    }
+
+    // Shared with no one: refused, unchanged.
+    {
+        auto held = cvt::test::HeldFile::withoutSharing(path);
+        EXPECT_EQ(writeFailure(cvt::IniStore(path)), "Unable to write to " + path);
+    }
+    EXPECT_EQ(cvt::test::readBytes(path), "; mine\r\n[settings]\r\nacmax=3\r\n");
+    EXPECT_TRUE(onlyTheSettingsFile());
 }
 
 TEST(WindowsDataFile, EachBadPathHasItsText)

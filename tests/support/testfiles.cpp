@@ -4,6 +4,12 @@
 #include "objdata/objdat.h"
 
 #include <filesystem>
+#ifdef _WIN32
+#include "common/utf16.h"
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -56,6 +62,57 @@ std::string failureOf(const std::function<void()>& command)
         return e.what();
     }
     return "(no failure)";
+}
+
+bool makeSymbolicLink(const std::string& target, const std::string& link)
+{
+#ifdef _WIN32
+    // Without the privilege, developer mode allows it with this flag.
+    constexpr DWORD AllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    std::wstring to = widen(target);
+    for (wchar_t& c : to)
+        if (c == L'/')
+            c = L'\\';
+    const std::wstring at = widen(link);
+    if ((::CreateSymbolicLinkW(at.c_str(), to.c_str(), AllowUnprivileged)
+         || ::CreateSymbolicLinkW(at.c_str(), to.c_str(), 0))
+        && ::GetFileAttributesW(at.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    // Wine keeps a link as one of the host's and (before version 9) makes
+    // none through this call: the host's own ln makes it.
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName)
+        return false;
+    char* hostLink = unixName(at.c_str());
+    if (!hostLink)
+        return false;
+    std::string hostTarget = target;
+    for (char& c : hostTarget)
+        if (c == '\\')
+            c = '/';
+    std::wstring command = L"ln -s -- \"" + widen(hostTarget) + L"\" \"" + widen(hostLink) + L"\"";
+    ::HeapFree(::GetProcessHeap(), 0, hostLink);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &si, &pi))
+        return false;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    // A host program's end is not a handle Wine signals: wait for the link
+    // (to an existing file) to show instead.
+    for (int i = 0; i < 100; ++i) {
+        if (::GetFileAttributesW(at.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
 }
 
 std::string readBytes(const std::string& path)

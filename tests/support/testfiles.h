@@ -34,6 +34,11 @@ private:
 // failure)".
 std::string failureOf(const std::function<void()>& command);
 
+// A symbolic link at `link` leading to an existing `target` (as written, so
+// a relative target is relative to the link's folder). False where the
+// system or the account may not make one.
+bool makeSymbolicLink(const std::string& target, const std::string& link);
+
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 

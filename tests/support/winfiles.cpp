@@ -21,6 +21,13 @@ std::string systemProfileString(const std::string& file, const std::string& sect
     return narrow(std::wstring_view(buf.data(), n));
 }
 
+bool systemWriteProfileString(const std::string& file, const std::string& section,
+                              const std::string& key, const std::string& value)
+{
+    return ::WritePrivateProfileStringW(widen(section).c_str(), widen(key).c_str(),
+                                        widen(value).c_str(), widen(file).c_str()) != 0;
+}
+
 uint32_t fileAttributes(const std::string& path)
 {
     return ::GetFileAttributesW(widen(path).c_str());
@@ -58,6 +65,23 @@ HeldFile HeldFile::withoutSharing(const std::string& path)
     if (!held.state_->handle.valid())
         throw std::runtime_error("cannot hold " + path);
     return held;
+}
+
+HeldFile HeldFile::sharingReadWrite(const std::string& path)
+{
+    HeldFile held;
+    held.state_ = std::make_unique<State>();
+    held.state_->handle = platform::win::Handle(
+        ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!held.state_->handle.valid())
+        throw std::runtime_error("cannot hold " + path);
+    return held;
+}
+
+void HeldFile::release()
+{
+    state_->handle.close();
 }
 
 HeldFile HeldFile::withLockedRange(const std::string& path, uint64_t offset, uint64_t length)
