@@ -13,7 +13,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation
   python3
-  dpkg-dev file lintian appstream
+  dpkg-dev file lintian appstream desktop-file-utils
+  weston qt6-wayland
 )
 
 if [ $# -gt 0 ]; then

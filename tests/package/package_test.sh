@@ -14,7 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-for tool in Xvfb xdotool xdpyinfo lintian appstreamcli dpkg-deb python3; do
+for tool in Xvfb xdotool xdpyinfo xprop xev lintian appstreamcli desktop-file-validate dpkg-deb python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "package test: $tool is missing" >&2; exit 1; }
 done
 
@@ -22,16 +22,29 @@ scripts/package.sh >/dev/null
 deb=$(ls build/corvtune_*_"$(dpkg --print-architecture)".deb)
 echo "package: $deb"
 
-# Errors fail; the warnings and notes that remain are listed.
-lintian --fail-on error --display-info "$deb" | sed 's/^/  lintian: /' || {
+# Errors fail; the warnings and notes that remain are listed. The program
+# is built with Debian's hardening flags, so lintian finds every one of them.
+lintian --fail-on error --display-info "$deb" >"$root/build/lintian.log" || {
+    sed 's/^/  lintian: /' "$root/build/lintian.log"
     echo "FAIL: lintian reports errors" >&2
+    exit 1
+}
+sed 's/^/  lintian: /' "$root/build/lintian.log"
+if grep -q 'hardening-' "$root/build/lintian.log"; then
+    echo "FAIL: the program lacks some of Debian's hardening flags" >&2
+    exit 1
+fi
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || {
+    echo "FAIL: the package does not recommend the Wayland plugin" >&2
     exit 1
 }
 
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+xev_pid=
 cleanup() {
+    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -47,8 +60,14 @@ dpkg-deb -x "$deb" "$work/pkg"
 appstreamcli validate --no-net "$work/pkg/usr/share/metainfo/org.corvtune.corvtune.metainfo.xml" ||
     fail "appstreamcli rejects the metadata"
 [ -x "$work/pkg/usr/bin/corvtune" ] || fail "no usr/bin/corvtune"
-grep -qx 'Name=Corvane 3D Graphics Tweak Utility' \
-    "$work/pkg/usr/share/applications/org.corvtune.corvtune.desktop" || fail "desktop entry's name"
+entry=$work/pkg/usr/share/applications/org.corvtune.corvtune.desktop
+grep -qx 'Name=Corvane 3D Graphics Tweak Utility' "$entry" || fail "desktop entry's name"
+# Clean means not even a hint (two main categories, say, are only one).
+validated=$(desktop-file-validate "$entry" 2>&1) && [ -z "$validated" ] ||
+    fail "desktop-file-validate: $validated"
+# Docks group windows by their class: it must name the entry.
+grep -qx 'StartupWMClass=org.corvtune.corvtune' "$entry" || fail "desktop entry's window class"
+grep -qx 'StartupNotify=true' "$entry" || fail "desktop entry's startup notification"
 for size in 16 32 48 64 128 256; do
     png=$work/pkg/usr/share/icons/hicolor/${size}x${size}/apps/corvtune.png
     file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png: $(file "$png")"
@@ -126,12 +145,23 @@ run_and_save() {
     printf '[settings]\r\nstartdir=%s\r\nacmax=12000\r\nvehmax=2500\r\nexpmax=30000\r\n' \
         "$work/game/objdat.dat" > "$ini"
     chown -R "$user" "$work/game" "$home" "$(dirname "$ini")"
+    # Started as a launcher starts it from the desktop entry: with a startup
+    # notification, whose end the root window's listeners are told.
+    xev -root -event property >"$work/root-events.log" 2>&1 &
+    xev_pid=$!
+    sleep 0.2
     # The X server lets the user in through its authority-free local socket.
     (cd "$home" && exec "${runner[@]}" env -i HOME="$home" DISPLAY="$display" \
         PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-        "$exe" >"$work/corvtune.log" 2>&1) &
+        DESKTOP_STARTUP_ID=corvtest-$$_TIME0 "$exe" >"$work/corvtune.log" 2>&1) &
     app_pid=$!
     wait_for_window "$WELCOME"
+    kill "$xev_pid"
+    grep -q '_NET_STARTUP_INFO_BEGIN' "$work/root-events.log" ||
+        fail "the startup notification was never completed"
+    class=$(xprop -id "$found" WM_CLASS)
+    [ "$class" = 'WM_CLASS(STRING) = "corvtune", "org.corvtune.corvtune"' ] ||
+        fail "the windows' class is not the desktop entry's name: $class"
     visible_window "Please locate and open the CV3D OBJDAT.Dat File" >/dev/null &&
         fail "the open dialog asked although the settings named the data file"
     xdotool mousemove --window "$found" $((3 + 120 + 80)) $((3 + 20 + 208 + 12)) click 1
