@@ -80,3 +80,22 @@ datafile("record_cut_short", RANGES, 1, 1, data_file([(12, 8, (0,) * 5), (3, 0, 
                                                     tail=b"\x03\x00\x00\x00" + b"z" * 40))
 datafile("other_preset", [1000] * 8, 2, 1, data_file([(12, 8, (5, 10, 15, 20, 25))] * 3))
 datafile("header_cut_short", RANGES, 0, 0, b"\x00" * 21)
+
+
+# Places: the same bytes as Steam's libraryfolders.vdf and a Lutris game file.
+def places(name, text):
+    write("gameplaces", name, text)
+
+
+places("vdf_current", b'"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"/home/p/.local/share/Steam"\n'
+       b'\t\t"label"\t\t""\n\t\t"apps"\n\t\t{\n\t\t\t"228980"\t\t"0"\n\t\t}\n\t}\n'
+       b'\t"1"\n\t{\n\t\t"path"\t\t"/mnt/games/SteamLibrary"\n\t}\n}\n')
+places("vdf_old_numbered", b'"LibraryFolders"\n{\n\t"TimeNextStatsReport"\t\t"1600000000"\n'
+       b'\t"ContentStatsID"\t\t"-1"\n\t"1"\t\t"/media/disk/Steam Library"\n}\n')
+places("vdf_escapes_comments", b'// written by hand\n"libraryfolders" { "0" { "PATH" "/tmp/a \\"b\\" c" '
+       b'"path" "relative/no" } "2" "/" }\n')
+places("vdf_unterminated", b'"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"/never/closed')
+places("lutris_game", b"game:\n  exe: drive_c/Games/CV3D/cv3d.exe\n  prefix: /home/p/Games/cv3d\n"
+       b"name: Corvane 3D\nrunner: wine\nwine:\n  version: lutris-7.2\n")
+places("lutris_tilde_quoted", b"game:\n\tprefix: '~/Games/cv3d'\r\n  prefix:\"/opt/wine\"  \nprefix:\n")
+places("both_in_one", b'prefix: /\n"libraryfolders" { "0" { "path" "/" } }\nprefix: ~/..\n')

@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace cvt {
 
@@ -74,8 +79,9 @@ std::string unquoted(std::string s)
 
 class PlaceList {
 public:
-    // Adds `p` when it is a folder not seen yet under any name. Resolving it
-    // fails on a symbolic-link loop, which is then skipped.
+    explicit PlaceList(const PlaceFound& found) : found_(found) {}
+    // Reports `p` when it is a folder not seen yet under any name. Resolving
+    // it fails on a symbolic-link loop, which is then skipped.
     void add(const fs::path& p)
     {
         std::error_code ec;
@@ -83,41 +89,14 @@ public:
         if (ec || !isDirectory(real))
             return;
         if (seen_.insert(real.string()).second)
-            places_.push_back(p.lexically_normal().string());
+            found_(p.lexically_normal().string());
     }
     void addPrefix(const fs::path& prefix) { add(prefix / "drive_c"); }
-    std::vector<std::string> take() { return std::move(places_); }
 
 private:
+    const PlaceFound& found_;
     std::set<std::string> seen_;
-    std::vector<std::string> places_;
 };
-
-// Simple "prefix: /path" lines of Lutris's game files; anything fancier
-// YAML may write is not worth a parser here.
-std::vector<std::string> lutrisPrefixes(const std::string& text, const std::string& home)
-{
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, 7, "prefix:") != 0)
-            continue;
-        std::string value = line.substr(start + 7);
-        value.erase(0, value.find_first_not_of(" \t"));
-        value = unquoted(value);
-        if (value.starts_with("~/") && !home.empty())
-            value = home + value.substr(1);
-        if (value.starts_with('/'))
-            out.push_back(value);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -286,9 +265,42 @@ std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& reg
     return places;
 }
 
-std::vector<std::string> findGamePlaces(const PlaceEnvironment& e)
+// Simple "prefix: /path" lines; anything fancier YAML may write is not
+// worth a parser here.
+std::vector<std::string> lutrisPrefixes(const std::string& text, const std::string& home)
 {
-    PlaceList places;
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 7, "prefix:") != 0)
+            continue;
+        std::string value = line.substr(start + 7);
+        value.erase(0, value.find_first_not_of(" \t"));
+        value = unquoted(value);
+        if (value.starts_with("~/") && !home.empty())
+            value = home + value.substr(1);
+        if (value.starts_with('/'))
+            out.push_back(value);
+    }
+    return out;
+}
+
+std::vector<std::string> findGamePlaces(const PlaceEnvironment& env)
+{
+    std::vector<std::string> places;
+    searchGamePlaces(env, [&](const std::string& place) { places.push_back(place); });
+    return places;
+}
+
+void searchGamePlaces(const PlaceEnvironment& e, const PlaceFound& found)
+{
+    PlaceList places(found);
     const bool hasHome = e.home.starts_with('/');
     const fs::path home = e.home;
     // Relative values of these variables are invalid and ignored.
@@ -357,7 +369,37 @@ std::vector<std::string> findGamePlaces(const PlaceEnvironment& e)
             for (const fs::path& bottle : subfolders(bottles))
                 places.addPrefix(bottle);
     }
-    return places.take();
+}
+
+std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
+                                              const PlaceSearch& search,
+                                              std::chrono::milliseconds deadline)
+{
+    // Shared with the search's thread, which may outlive this call: a
+    // folder on a dead network mount can hold it in the kernel for good.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::vector<std::string> places;
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, env, search] {
+            search(env, [&](const std::string& place) {
+                const std::lock_guard lock(shared->mutex);
+                shared->places.push_back(place);
+            });
+            const std::lock_guard lock(shared->mutex);
+            shared->finished = true;
+            shared->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};  // no thread to be had: the dialog opens without them
+    }
+    std::unique_lock lock(shared->mutex);
+    shared->done.wait_for(lock, deadline, [&] { return shared->finished; });
+    return shared->places;
 }
 
 }  // namespace cvt

@@ -5,6 +5,7 @@
 
 #include "platform/gameregistry.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,25 @@ PlaceEnvironment currentPlaceEnvironment();
 // libraryfolders.vdf in each Steam folder. Anything unreadable, odd or too
 // large is skipped; symbolic-link loops are skipped too. Never throws.
 std::vector<std::string> findGamePlaces(const PlaceEnvironment& env);
+
+// The same search, each place reported as soon as it is found.
+using PlaceFound = std::function<void(const std::string& place)>;
+void searchGamePlaces(const PlaceEnvironment& env, const PlaceFound& found);
+
+// The places found within `deadline`, searched for on a thread of their
+// own, so a folder that does not answer (a network mount that stopped)
+// holds the caller no longer than that: the places found before it are
+// kept, the rest left out, and the search is left to end in its own time.
+// `search` is searchGamePlaces unless a test stands in for it.
+using PlaceSearch = std::function<void(const PlaceEnvironment&, const PlaceFound&)>;
+inline constexpr std::chrono::milliseconds PlaceSearchDeadline{1000};
+std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
+                                              const PlaceSearch& search = searchGamePlaces,
+                                              std::chrono::milliseconds deadline = PlaceSearchDeadline);
+
+// The prefixes a Lutris game file names on its "prefix:" lines, absolute
+// paths only; a leading "~/" is the home folder.
+std::vector<std::string> lutrisPrefixes(const std::string& ymlText, const std::string& home);
 
 enum class PathStyle { Posix, Windows };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets (the settings reader and writer, and the
-# data file commands) with clang in build-fuzz, then runs each for a bounded
+# Builds the three libFuzzer targets (the settings reader and writer, the
+# data file commands, and the readers of Steam's and Lutris's lists the
+# open dialog's places come from) with clang in build-fuzz, then runs each for a bounded
 # time on a copy of its seed corpus. Fails on any crash, sanitizer report or
 # failed check; the input that did it is kept in build-fuzz/ as crash-*.
 #
@@ -25,14 +26,14 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCORV_FUZZ=ON -DCORV_BUILD_GUI=OFF \
     -DBUILD_TESTING=OFF -DCORV_BENCH=OFF -DCORV_SANITIZE=OFF
-cmake --build "$build" -j "$jobs" --target fuzz_settings fuzz_datafile
+cmake --build "$build" -j "$jobs" --target fuzz_settings fuzz_datafile fuzz_gameplaces
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 
 status=0
 summary=()
-for target in settings datafile; do
+for target in settings datafile gameplaces; do
     work=$(mktemp -d)
     cp -r "$root/fuzz/corpus/$target/." "$work/"
     log=$build/fuzz-$target.log
@@ -50,7 +51,7 @@ for target in settings datafile; do
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     corpus=$(find "$work" -type f | wc -l)
     rm -rf "$work"
-    line=$(printf '%-9s %s: %s executions in %s s, %s inputs in the corpus at the end' \
+    line=$(printf '%-10s %s: %s executions in %s s, %s inputs in the corpus at the end' \
         "$target" "$result" "${execs:-?}" "$took" "$corpus")
     summary+=("$line")
 done

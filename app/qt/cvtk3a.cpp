@@ -21,6 +21,9 @@ namespace layout = cvt::layout;
 TForm3::TForm3(QImage picture, QWidget* parent)
     : StyledForm(cvt::ui::CaptionStyle(layout::Form3.captionStyle), ClientSize, parent)
 {
+    // A splash to the window system: no task bar entry of its own, and above
+    // the program's other windows for its two seconds, whatever is clicked.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setObjectName(cvt::ui::qtext(layout::Form3.name));
     setWindowTitle(cvt::ui::qtext(layout::Form3.caption));
     setWindowIcon(cvt::ui::windowIcon());
@@ -39,7 +42,7 @@ TForm3::TForm3(QImage picture, QWidget* parent)
 
 void TForm3::Timer1Timer()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         hide();
         // Nothing shows the picture again: give its memory back.
         Image1->clear();

@@ -4,6 +4,7 @@
 
 #include "app/qt/display.h"
 #include "app/qt/startup.h"
+#include "app/qt/waylandseat.h"
 #include "cli/commandline.h"
 #include "objdata/datafilelocation.h"
 #include "platform/console.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // The toolkit sees the program's name alone: the arguments were ours.
     int qtArgc = 1;
     std::unique_ptr<cvt::ui::Application> app;
+    cvt::app::guardAgainstSeatlessWayland();
     cvt::app::startOnDisplay([&] { app = std::make_unique<cvt::ui::Application>(qtArgc, argv); });
     cvt::app::configureApplication(*app);
     cvt::app::Windows windows = cvt::app::createWindows();

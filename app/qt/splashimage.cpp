@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 
 #include <QResource>
+#include <QtMath>
 
 #include "common/errors.h"
 #include "common/texts.h"
@@ -124,10 +125,14 @@ QImage loadSplashPicture()
     return decodeJpeg(splashJpeg());
 }
 
-QImage loadSplashPicture(QSize size)
+QImage loadSplashPicture(QSize size, qreal devicePixelRatio)
 {
-    return decodeJpeg(splashJpeg(), size)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize pixels(qCeil(size.width() * devicePixelRatio),
+                       qCeil(size.height() * devicePixelRatio));
+    QImage picture = decodeJpeg(splashJpeg(), pixels)
+                         .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
 }
 
 }  // namespace cvt

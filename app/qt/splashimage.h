@@ -22,8 +22,10 @@ QImage decodeJpeg(const QByteArray& jpeg, QSize atLeast = QSize());
 QImage loadSplashPicture();
 
 // The built-in splash picture stretched to `size` without keeping its aspect
-// ratio, for a window that shows it at that size: it is decoded at a reduced
-// scale and the full-size picture never exists.
-QImage loadSplashPicture(QSize size);
+// ratio, for a window that shows it at that size on a screen of that device
+// pixel ratio: it has size x ratio pixels (so it is sharp at 150 % and
+// 200 %), is decoded at a reduced scale where that is enough, and the
+// full-size picture never exists unless it is needed.
+QImage loadSplashPicture(QSize size, qreal devicePixelRatio = 1.0);
 
 }  // namespace cvt

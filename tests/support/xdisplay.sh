@@ -60,3 +60,33 @@ wait_for_window() {
         sleep 0.1
     done
 }
+
+# start_wayland DIR [BACKEND]: starts Weston on the X display already
+# started (its X11 backend: the compositor draws into an X window and takes
+# the X server's keyboard and pointer as its seat), with a runtime folder
+# of its own under DIR; waits until it answers, exports WAYLAND_DISPLAY and
+# XDG_RUNTIME_DIR and sets weston_pid (the caller stops it). BACKEND
+# "headless" needs no X display, but that compositor offers no seat: no
+# keyboard, no pointer. Returns 1, saying why on standard error.
+start_wayland() {
+    XDG_RUNTIME_DIR=$1/runtime
+    export XDG_RUNTIME_DIR
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    WAYLAND_DISPLAY=corv-wayland
+    export WAYLAND_DISPLAY
+    weston --no-config --backend="${2:-x11}-backend.so" --use-pixman --socket="$WAYLAND_DISPLAY" \
+        --width=1024 --height=768 --idle-time=0 >"$1/weston.log" 2>&1 &
+    weston_pid=$!
+    _tries=0
+    # The shell's panel is the last thing Weston starts; windows placed
+    # before it would move.
+    until grep -q "weston-desktop-shell" "$1/weston.log" 2>/dev/null &&
+            [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; do
+        _tries=$((_tries + 1))
+        if [ $_tries -gt 100 ] || ! kill -0 "$weston_pid" 2>/dev/null; then
+            echo "Weston did not start: $(tail -n 20 "$1/weston.log")" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}

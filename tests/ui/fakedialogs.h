@@ -3,6 +3,7 @@
 
 #include "ui/qt/dialogs.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace cvt::test {
@@ -12,10 +13,11 @@ public:
     FakeDialogs() { cvt::ui::setDialogs(this); }
     ~FakeDialogs() override { cvt::ui::setDialogs(nullptr); }
 
-    void errorBox(QWidget*, const QString& title, const QString& text) override
+    void errorBox(QWidget* owner, const QString& title, const QString& text) override
     {
         errorTitles << title;
         errors << text;
+        errorOwners << owner;
     }
 
     std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest& request) override
@@ -42,6 +44,7 @@ public:
     cvt::ui::OpenFileRequest lastRequest;
     QStringList errors;
     QStringList errorTitles;
+    QList<QWidget*> errorOwners;
 };
 
 }  // namespace cvt::test

@@ -57,7 +57,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         cvt::test::FakeDialogs dialogs;
-        cvt::ui::runHandler([&] { throw cvt::UserError(message.toStdString()); });
+        cvt::ui::runHandler(nullptr, [&] { throw cvt::UserError(message.toStdString()); });
         QCOMPARE(dialogs.errors, QStringList{shown});
         QCOMPARE(dialogs.errorTitles, QStringList{"Corvane Graphics Tweak Utility"});
     }
@@ -84,6 +84,32 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 5);
         QCOMPARE(dialogs.errors.last(), QString("File access denied."));
         QCOMPARE(dialogs.errors.size(), 3);
+    }
+
+    // The box belongs to the window whose handler failed, or to the window
+    // of the object the failing event was for, never to whichever window
+    // happens to be active; with no window of its own, to the one shown.
+    void boxBelongsToTheFailingWindow()
+    {
+        cvt::test::FakeDialogs dialogs;
+        QWidget failing, active;
+        auto* control = new QWidget(&failing);
+        failing.show();
+        active.show();
+        QApplication::setActiveWindow(&active);
+
+        cvt::ui::runHandler(control, [] { throw cvt::UserError("Disk full"); });
+        Thrower inside;
+        inside.setParent(control);
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&inside, &user);
+        QCOMPARE(dialogs.errorOwners, (QList<QWidget*>{&failing, &failing}));
+
+        active.hide();
+        Thrower alone;
+        QCoreApplication::sendEvent(&alone, &user);
+        QCOMPARE(dialogs.errorOwners.last(), &failing);
+        inside.setParent(nullptr);
     }
 
     void hintsCanBeSwitchedOff()

@@ -3,6 +3,7 @@
 // refuses the write.
 
 #include "common/datafilepath.h"
+#include "objdata/gameplaces.h"
 #include "fakedialogs.h"
 #include "objdata/datafilelocation.h"
 #include "settings/cvtkini.h"
@@ -14,10 +15,14 @@
 #include "ui/qt/widgets/simplelabel.h"
 
 #include <QComboBox>
+#include <QListView>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -238,6 +243,45 @@ private slots:
                               steam + "/compatdata/7/pfx/drive_c"}));
     }
 
+    // A place that does not answer (like a network mount that stopped) is
+    // left out, with the places after it: the dialog opens once the
+    // deadline is up with those found before it.
+    void placesThatDoNotAnswerAreLeftOut()
+    {
+        cvt::test::TempDir dir;
+        QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path())));
+        const std::string answering = dir.file("prefix/drive_c");
+        const std::string stopped = dir.file("mount");
+        QVERIFY(::mkfifo(stopped.c_str(), 0600) == 0);
+        cvt::test::FakeDialogs dialogs;
+        TForm1 form1(cvt::IniStore(dir.file("cvtk.INI")));
+        form1.placeSearch = [answering, stopped](const cvt::PlaceEnvironment&,
+                                                 const cvt::PlaceFound& found) {
+            found(answering);
+            // Held in the kernel until someone opens the other end, as a
+            // look at a dead mount is held until it answers.
+            const int fd = ::open(stopped.c_str(), O_RDONLY);
+            if (fd >= 0)
+                ::close(fd);
+            found(stopped);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        form1.show();
+        QCoreApplication::sendPostedEvents();
+        const qint64 tookMs = clock.elapsed();
+        // Let the search go, and end.
+        const int writer = ::open(stopped.c_str(), O_WRONLY);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+
+        QCOMPARE(dialogs.openCount, 1);
+        QCOMPARE(dialogs.lastRequest.places, QStringList{QString::fromStdString(answering)});
+        QVERIFY2(tookMs >= cvt::PlaceSearchDeadline.count() - 50 &&
+                     tookMs < cvt::PlaceSearchDeadline.count() + 2000,
+                 qPrintable(QString("the dialog opened after %1 ms").arg(tookMs)));
+    }
+
     // Qt's own dialog as the welcome window sets it up: the file-type list
     // names "Object Data" without its mask, the places follow the usual
     // ones (Computer, home) and do not pile up on the places Qt remembers
@@ -267,6 +311,39 @@ private slots:
                  QList<QUrl>({QUrl("file:"), QUrl::fromLocalFile(QDir::homePath()),
                               QUrl::fromLocalFile(cwd + "/prefix/drive_c"),
                               QUrl::fromLocalFile(cwd + "/library")}));
+    }
+
+    // Shown enabled, every place, in the first dialog and in one after Qt
+    // has saved and restored its own state of the side bar.
+    void placesAreShownEnabledOnEveryRun()
+    {
+        cvt::test::TempDir dir;
+        const QString root = QString::fromStdString(dir.path());
+        createAll(root, {"home/.wine/drive_c/", "library/"});
+        const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(root + "/home"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+        cvt::ui::OpenFileRequest request{"Please locate", "Object Data (*dat.dat)", "dat",
+                                         {root + "/home/.wine/drive_c", root + "/library"}};
+        for (int run = 1; run <= 2; ++run) {
+            QFileDialog dialog;
+            cvt::ui::configureOpenDialog(dialog, request);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto* sidebar = dialog.findChild<QListView*>("sidebar");
+            QVERIFY(sidebar);
+            QCOMPARE(sidebar->model()->rowCount(), 4);
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                const QModelIndex place = sidebar->model()->index(row, 0);
+                const QString what = QString("run %1, %2").arg(run).arg(place.data().toString());
+                QVERIFY2(place.flags() & Qt::ItemIsEnabled, qPrintable(what));
+                // What the side bar draws an entry by: greyed unless true.
+                QVERIFY2(place.data(Qt::UserRole + 2).toBool(), qPrintable(what));
+            }
+            dialog.reject();
+        }
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 
 private:

@@ -32,9 +32,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        showErrorBox(QString::fromUtf8(e.what()));
+        showErrorBox(owningWindow(receiver), QString::fromUtf8(e.what()));
     } catch (...) {
-        showErrorBox(QString::fromUtf8(text::UnexpectedError));
+        showErrorBox(owningWindow(receiver), QString::fromUtf8(text::UnexpectedError));
     }
     return false;
 }

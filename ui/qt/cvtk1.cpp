@@ -67,10 +67,10 @@ void TForm1::showEvent(QShowEvent* event)
 // cancelled pick ends the program once this handler is done.
 void TForm1::FormShow()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         cvt::ui::setHintsEnabled(true);
         const auto choice = cvt::locateDataFile(
-            cvtkini, [&] { return cvt::ui::askForDataFile(this, OpenDialog1); });
+            cvtkini, [&] { return cvt::ui::askForDataFile(this, OpenDialog1, placeSearch); });
         if (choice.cancelled)
             cvt::ui::requestTermination();
         cvt::DataFilePath = choice.path;
@@ -81,7 +81,7 @@ void TForm1::FormShow()
 
 void TForm1::Button5Click()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         hide();
         if (form2_)
             form2_->show();
@@ -92,6 +92,6 @@ void TForm1::Button5Click()
 // would leave the program running with nothing on screen, so it ends it.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    runHandler([&] { cvt::ui::requestTermination(); });
+    runHandler(this, [&] { cvt::ui::requestTermination(); });
     event->accept();
 }

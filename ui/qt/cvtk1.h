@@ -3,6 +3,7 @@
 // settles which object data file the program edits. It owns the settings
 // store, which the main window uses too.
 
+#include "objdata/gameplaces.h"
 #include "settings/cvtkini.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/widgets/styledform.h"
@@ -27,6 +28,8 @@ public:
     QPushButton* Button5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     cvt::ui::OpenFileRequest OpenDialog1;
+    // Finds the places the open dialog offers (tests stand in for it).
+    cvt::PlaceSearch placeSearch = cvt::searchGamePlaces;
     const cvt::IniStore cvtkini;
 
     // Event handlers. Each shows any failure in the error box itself.

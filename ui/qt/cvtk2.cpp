@@ -151,7 +151,7 @@ void TForm2::createControls(QWidget* client)
 // is not a click, so nothing is written at start.
 void TForm2::FormCreate()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         for (size_t i = 0; i < cvt::CategoryCount; ++i)
             rangeFields[i]->setValue(
                 cvtkini_.readInteger(cvt::keys::Section, cvt::Categories[i].settingsKey, 0));
@@ -169,19 +169,19 @@ void TForm2::closeEvent(QCloseEvent* event)
 // values are dropped without a question.
 void TForm2::FormClose()
 {
-    runHandler([&] { cvt::ui::requestTermination(); });
+    runHandler(this, [&] { cvt::ui::requestTermination(); });
 }
 
 void TForm2::Exit1Click()
 {
-    runHandler([&] { cvt::ui::requestTermination(); });
+    runHandler(this, [&] { cvt::ui::requestTermination(); });
 }
 
 // The fields are read as typed: a number out of range that is still being
 // edited is saved as it stands.
 void TForm2::Save1Click()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         cvt::RangeValues values{};
         for (size_t i = 0; i < cvt::CategoryCount; ++i)
             values[i] = rangeFields[i]->value();
@@ -191,7 +191,7 @@ void TForm2::Save1Click()
 
 void TForm2::About1Click()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         cvt::ui::AboutBox box(this);
         box.setEffectDelay(DialogEffectDelayMs);
         cvt::ui::dialogs().execModal(box);
@@ -242,5 +242,5 @@ void TForm2::showDataFile()
 void TForm2::goptionsClick()
 {
     runHandler(
-        [&] { cvt::applyFlashOption(cvt::DataFilePath, goptions->value(), cvtkini_); });
+        this, [&] { cvt::applyFlashOption(cvt::DataFilePath, goptions->value(), cvtkini_); });
 }

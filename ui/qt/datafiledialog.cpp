@@ -17,10 +17,13 @@ OpenFileRequest dataFileRequest()
     return request;
 }
 
-std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest request)
+std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest request,
+                                          const PlaceSearch& search)
 {
-    // Looked for only now: most runs find the file and never ask.
-    for (const std::string& place : findGamePlaces(currentPlaceEnvironment()))
+    // Looked for only now: most runs find the file and never ask. Off this
+    // thread and within a deadline: a folder that stopped answering must
+    // not hold the window, nor the dialog, for longer.
+    for (const std::string& place : findGamePlacesWithin(currentPlaceEnvironment(), search))
         request.places << QFile::decodeName(QByteArray::fromStdString(place));
     const auto picked = dialogs().openFile(owner, request);
     if (!picked)

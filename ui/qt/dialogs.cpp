@@ -2,12 +2,16 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace cvt::ui {
 
 namespace {
+
+// The role Qt's side bar model keeps an entry's usable state in.
+constexpr int SidebarEnabledRole = Qt::UserRole + 2;
 
 // Runs a dialog to its end and hands the keyboard back to the window that
 // opened it. A window manager usually does that by itself; without one (a
@@ -50,6 +54,15 @@ void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
     for (const QString& place : request.places)
         places << QUrl::fromLocalFile(place);
     dialog.setSidebarUrls(places);
+    // The side bar draws an entry greyed unless its model has marked it
+    // usable, which it leaves undone for "Computer" always and for a place
+    // it has not looked at yet (what it restores of its own saved state
+    // from an earlier run, for one): every place here exists and can be
+    // clicked, so it is shown so.
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+        if (QAbstractItemModel* model = sidebar->model())
+            for (int row = 0; row < model->rowCount(); ++row)
+                model->setData(model->index(row, 0), true, SidebarEnabledRole);
 }
 
 std::optional<QString> Dialogs::openFile(QWidget* parent, const OpenFileRequest& request)

@@ -39,8 +39,10 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, 12);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    // A caption and nothing else: the box closes with its OK button alone.
     CaptionStyle captionStyle;
     captionStyle.systemMenu = false;
+    captionStyle.closeBox = false;
     outer->addWidget(new CaptionBand(captionStyle, this));
 
     auto* body = new QVBoxLayout;
@@ -84,6 +86,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     body->addSpacing(6);
     body->addWidget(ok, 0, Qt::AlignHCenter);
 
+    // A coarse timer may fire a twentieth early; the steps are timed.
+    effectTimer_.setTimerType(Qt::PreciseTimer);
     effectTimer_.setSingleShot(false);
     connect(&effectTimer_, &QTimer::timeout, this, &AboutBox::effectStep);
 }
@@ -109,11 +113,19 @@ void AboutBox::effectStep()
     if (step_ >= EffectSteps) {
         effectTimer_.stop();
         clearMask();
-        return;
+    } else {
+        const int w = width() * step_ / EffectSteps;
+        const int h = height() * step_ / EffectSteps;
+        setMask(QRegion((width() - w) / 2, (height() - h) / 2, std::max(w, 1), std::max(h, 1)));
     }
-    const int w = width() * step_ / EffectSteps;
-    const int h = height() * step_ / EffectSteps;
-    setMask(QRegion((width() - w) / 2, (height() - h) / 2, std::max(w, 1), std::max(h, 1)));
+    // Painted now, each step, the caption band and every control included:
+    // what lies outside a mask is not painted, and a mask that grows paints
+    // nothing by itself, so the steps (and the caption turning active once
+    // the box has the keyboard) would otherwise show only at the end, or
+    // never.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->update();
+    repaint();
 }
 
 }  // namespace cvt::ui

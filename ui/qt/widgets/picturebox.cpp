@@ -31,7 +31,15 @@ void PictureBox::paintEvent(QPaintEvent*)
         p.fillRect(rect(), palette().color(QPalette::Button));
         return;
     }
-    // Drawn scaled straight from the picture: no second, scaled copy held.
+    // A picture made for this size on this screen goes on pixel for pixel;
+    // any other is drawn scaled straight from it, with no second, scaled
+    // copy held.
+    const QSizeF natural = picture_.deviceIndependentSize();
+    if (picture_.devicePixelRatio() == devicePixelRatioF() &&
+        qAbs(natural.width() - width()) < 1 && qAbs(natural.height() - height()) < 1) {
+        p.drawImage(QPointF(0, 0), picture_);
+        return;
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(rect(), picture_);
 }
