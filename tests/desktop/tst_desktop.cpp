@@ -128,8 +128,9 @@ class DesktopTest : public QObject {
 private slots:
     void initTestCase() { cvt::app::configureApplication(*qApp); }
 
-    // The About box, then an error box from a failed Save: each belongs to
-    // the main window, has the keyboard while open, and gives it back.
+    // The About box, an error box from a failed Save, Restore's question:
+    // each belongs to the main window, has the keyboard while open, and
+    // gives it back.
     void boxesBelongToTheWindowThatOpenedThem()
     {
         cvt::test::TempDir dir;
@@ -152,6 +153,14 @@ private slots:
         QCOMPARE(error.parent, &main);
         QCOMPARE(error.transientParent, main.windowHandle());
         QVERIFY(error.hadKeyboard);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), main.windowHandle());
+
+        // Restore's question (Enter answers its default, No).
+        const BoxSeen question = answerModalBox([&] { main.Restore1->trigger(); });
+        QCOMPARE(question.className, QString("QMessageBox"));
+        QCOMPARE(question.parent, &main);
+        QCOMPARE(question.transientParent, main.windowHandle());
+        QVERIFY(question.hadKeyboard);
         QTRY_COMPARE(QGuiApplication::focusWindow(), main.windowHandle());
         cvt::DataFilePath.clear();
     }

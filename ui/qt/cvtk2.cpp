@@ -202,7 +202,7 @@ void TForm2::About1Click()
 // remembered and shown with its values; cancelling changes nothing.
 void TForm2::Open1Click()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         const auto picked = cvt::chooseDataFile(cvtkini_, [&] {
             return cvt::ui::askForDataFile(this, cvt::ui::dataFileRequest());
         });
@@ -217,7 +217,7 @@ void TForm2::Open1Click()
 // show its values, as nothing is remembered any more.
 void TForm2::Restore1Click()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         if (!cvt::ui::dialogs().question(this, qtext(cvt::text::ApplicationTitle),
                                          qtext(cvt::text::RestoreQuestion)))
             return;
@@ -228,7 +228,7 @@ void TForm2::Restore1Click()
 
 void TForm2::showDataFile()
 {
-    runHandler([&] {
+    runHandler(this, [&] {
         if (!cvt::DataFilePath.empty())
             SL1->setCaption(QFile::decodeName(QByteArray::fromStdString(cvt::DataFilePath)));
         // Setting the option's value is not a click: nothing is written.
