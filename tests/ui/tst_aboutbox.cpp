@@ -63,6 +63,9 @@ void TestAboutBox::showsTheProductAndClosesWithOk()
     box.setEffectDelay(1);
     QVERIFY(box.isModal());
     QCOMPARE(box.windowTitle(), QString::fromUtf8(cvt::text::AboutCaption));
+    // Closed with OK alone: a caption without a close box or system menu.
+    QVERIFY(!box.findChild<QObject*>("CloseBox"));
+    QVERIFY(!box.findChild<QObject*>("SystemMenu"));
     auto* name = box.findChild<QLabel*>(QStringLiteral("productName"));
     QVERIFY(name);
     QCOMPARE(name->text(), QString::fromUtf8(cvt::text::AboutProductName));
