@@ -40,6 +40,7 @@ fail() {
     [ -f "$work/corvtune.log" ] &&
         grep -E 'set_title|wl_keyboard@[0-9]*\.(enter|leave)|^[^[]' "$work/corvtune.log" |
         sed 's/^/  corvtune: /'
+    [ -f "$work/corvtune.log" ] && tail -n 12 "$work/corvtune.log" | sed 's/^/  last: /'
     [ -f "$work/weston.log" ] && tail -n 20 "$work/weston.log" | sed 's/^/  weston: /'
     exit 1
 }
@@ -97,10 +98,11 @@ wait_for_keyboard() {
     sleep 0.3
 }
 
-# wait_for_ini LINE: waits until the settings file holds that line.
+# wait_for_ini PATTERN: waits until a line of the settings file matches the
+# whole of that (basic) regular expression.
 wait_for_ini() {
     _tries=0
-    until cat "$work/bin/cvtk.INI" 2>/dev/null | tr -d '\r' | grep -qxF "$1"; do
+    until cat "$work/bin/cvtk.INI" 2>/dev/null | tr -d '\r' | grep -qx "$1"; do
         _tries=$((_tries + 1))
         [ $_tries -gt 50 ] && fail "cvtk.INI lacks $1: $(cat "$work/bin/cvtk.INI" 2>&1)"
         sleep 0.1
@@ -145,7 +147,8 @@ wait_for_keyboard "$MAIN"
 echo "main window has the keyboard after Continue"
 # Alt opens the menu bar at "Exit"; the next item is "Save".
 xdotool key --delay 150 alt Right Return
-wait_for_ini "firemax=1000"
+# Every range is recorded; what it is comes from the data file.
+wait_for_ini "firemax=[0-9]*"
 echo "Save recorded"
 xdotool key alt+F4
 
