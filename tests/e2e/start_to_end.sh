@@ -39,7 +39,16 @@ printf 'data' > "$work/game/objdat.dat"
 chmod 444 "$work/game/objdat.dat"
 if [ "$mode" = stored ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
+    mkdir -p "$work/config/corvtune"
+    cp "$work/bin/cvtk.INI" "$work/config/corvtune/cvtk.INI"
 fi
+# The program keeps its settings beside itself or in the user's settings
+# folder, by rules of its own: the runs here read both.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
+settings() {
+    cat "$work/bin/cvtk.INI" "$work/config/corvtune/cvtk.INI" 2>/dev/null
+}
 
 . "$(dirname "$0")/../support/xdisplay.sh"
 start_display "$work" || fail "no display of our own"
@@ -80,10 +89,9 @@ if [ "$mode" = pick ]; then
     # Stored once the dialog has returned. The settings file ends its lines
     # with CR LF.
     i=0
-    until tr -d '\r' < "$work/bin/cvtk.INI" 2>/dev/null |
-            grep -qxF "startdir=$work/game/objdat.dat"; do
+    until settings | tr -d '\r' | grep -qxF "startdir=$work/game/objdat.dat"; do
         i=$((i + 1))
-        [ $i -gt 50 ] && fail "the picked file was not remembered: $(cat "$work/bin/cvtk.INI" 2>&1)"
+        [ $i -gt 50 ] && fail "the picked file was not remembered: $(settings)"
         sleep 0.1
     done
 fi

@@ -51,7 +51,16 @@ cp "$exe" "$work/bin/corvtune"
 cp "$(dirname "$0")/../../sample/objdat.dat" "$work/game/objdat.dat"
 if [ "$mode" = stored ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
+    mkdir -p "$work/config/corvtune"
+    cp "$work/bin/cvtk.INI" "$work/config/corvtune/cvtk.INI"
 fi
+# The program keeps its settings beside itself or in the user's settings
+# folder, by rules of its own: the runs here read both.
+XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME
+settings() {
+    cat "$work/bin/cvtk.INI" "$work/config/corvtune/cvtk.INI" 2>/dev/null
+}
 
 . "$(dirname "$0")/../support/xdisplay.sh"
 if [ "$mode" = seatless ]; then
@@ -102,9 +111,9 @@ wait_for_keyboard() {
 # whole of that (basic) regular expression.
 wait_for_ini() {
     _tries=0
-    until cat "$work/bin/cvtk.INI" 2>/dev/null | tr -d '\r' | grep -qx "$1"; do
+    until settings | tr -d '\r' | grep -qx "$1"; do
         _tries=$((_tries + 1))
-        [ $_tries -gt 50 ] && fail "cvtk.INI lacks $1: $(cat "$work/bin/cvtk.INI" 2>&1)"
+        [ $_tries -gt 50 ] && fail "cvtk.INI lacks $1: $(settings)"
         sleep 0.1
     done
 }
