@@ -33,6 +33,7 @@ struct ProgramFolder {
     std::string path;           // with a trailing separator
     bool writable = false;      // this run may create files there
     bool elevatedOnly = false;  // Windows: only because this run is elevated
+    bool installPrefix = false; // POSIX: the bin folder of an install prefix
 };
 
 // The running program's folder, as the settings rule sees it.
@@ -43,9 +44,12 @@ ProgramFolder programFolder();
 std::vector<std::string> systemFolders();
 
 // True when `folder` is one of `systemFolders` or lies inside one (names
-// compared as the system compares them), and on POSIX for any folder named
-// "bin" or "sbin", where an install prefix keeps its programs
-// (~/.local/bin too).
+// compared as the system compares them).
 bool isSystemLocation(const std::string& folder, const std::vector<std::string>& systemFolders);
+
+// True for a folder named "bin" or "sbin" beside a "share" folder: where an
+// install prefix keeps its programs (/usr/local/bin, ~/.local/bin after
+// cmake --install). Always false on Windows.
+bool isInstallPrefixBin(const std::string& folder);
 
 }  // namespace cvt::platform

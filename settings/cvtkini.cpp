@@ -14,7 +14,7 @@ std::string settingsFolderFor(const platform::ProgramFolder& program,
                               const std::vector<std::string>& systemFolders,
                               const std::string& userFolder)
 {
-    const bool portable = program.writable && !program.elevatedOnly
+    const bool portable = program.writable && !program.elevatedOnly && !program.installPrefix
                           && !platform::isSystemLocation(program.path, systemFolders);
     return portable ? program.path : userFolder;
 }

@@ -82,6 +82,7 @@ ProgramFolder programFolder()
     ProgramFolder folder;
     folder.path = executableDirectory();
     folder.writable = directoryWritable(folder.path);
+    folder.installPrefix = isInstallPrefixBin(folder.path);
     return folder;  // root is a user of its own here: no elevated-only folders
 }
 
@@ -98,8 +99,19 @@ bool isSystemLocation(const std::string& folder, const std::vector<std::string>&
         if (path == root || path.starts_with(root == "/" ? root : root + "/"))
             return true;
     }
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    return name == "bin" || name == "sbin";
+    return false;
+}
+
+bool isInstallPrefixBin(const std::string& folder)
+{
+    const std::string path = withoutTrailingSlashes(folder);
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string name = path.substr(slash + 1);
+    struct stat st {};
+    return (name == "bin" || name == "sbin")
+           && ::stat((path.substr(0, slash) + "/share").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<std::string> fileTheGameReads(const std::string&)

@@ -219,6 +219,11 @@ bool isSystemLocation(const std::string& folder, const std::vector<std::string>&
     return false;
 }
 
+bool isInstallPrefixBin(const std::string&)
+{
+    return false;
+}
+
 std::optional<std::string> fileTheGameReads(const std::string& path)
 {
     // The folders Windows virtualizes for a program like the game.

@@ -7,6 +7,7 @@
 #include "platform/userdirs.h"
 #include "platform/virtualstore.h"
 #include "settings/cvtkini.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,8 @@ const PlaceCase Cases[] = {
     {"package_normal_run", {"/usr/bin/", false, false}, false},
     {"usr_local", {"/usr/local/bin/", true, false}, false},
     {"opt", {"/opt/corvtune/", true, false}, false},
-    {"user_install_prefix", {"/home/p/.local/bin/", true, false}, false},
-    {"any_prefix_bin", {"/home/p/prefix/bin/", true, false}, false},
+    {"user_install_prefix", {"/home/p/.local/bin/", true, false, true}, false},
+    {"a_bin_folder_of_ones_own", {"/home/p/bin/", true, false, false}, true},
     {"folder_named_like_usr_is_not_it", {"/usr2/corvtune/", true, false}, true},
     {"folder_ending_in_bin_is_not_one", {"/home/p/cabin/", true, false}, true},
 };
@@ -62,6 +63,20 @@ TEST(SettingsPlace, BesideTheProgramOnlyForACopyOfTheUsersOwn)
                   c.beside ? c.program.path : User)
             << c.name;
 }
+
+#ifndef _WIN32
+// A bin folder is an install prefix's when a share folder lies beside it.
+TEST(SettingsPlace, InstallPrefixIsABinFolderBesideShare)
+{
+    cvt::test::TempDir dir;
+    for (const char* folder : {"prefix/bin", "prefix/sbin", "prefix/share", "own/bin", "other"})
+        ASSERT_TRUE(cvt::platform::makeDirectories(dir.file(folder)));
+    EXPECT_TRUE(cvt::platform::isInstallPrefixBin(dir.file("prefix/bin/")));
+    EXPECT_TRUE(cvt::platform::isInstallPrefixBin(dir.file("prefix/sbin")));
+    EXPECT_FALSE(cvt::platform::isInstallPrefixBin(dir.file("own/bin/")));
+    EXPECT_FALSE(cvt::platform::isInstallPrefixBin(dir.file("other/")));
+}
+#endif
 
 TEST(SettingsPlace, TheSystemsOwnFoldersCountAsSystemLocations)
 {
