@@ -5,6 +5,7 @@
 #include "corvversion.h"
 #include "objdata/categories.h"
 #include "objdata/commands.h"
+#include "objdata/datafilelocation.h"
 #include "objdata/startvalues.h"
 #include "objdata/summary.h"
 #include "platform/console.h"
@@ -282,11 +283,11 @@ std::string showJson(const std::string& dataFile, const std::string& settingsFil
 std::string dataFileFor(const std::optional<std::string>& given, const IniStore& settings)
 {
     if (given)
-        return platform::absolutePath(*given);
+        return dataFileToEdit(platform::absolutePath(*given));
     std::string remembered = settings.readString(keys::Section, keys::StartDir, "");
     if (remembered.empty())
         throw UserError(text::NoRememberedDataFile);
-    return remembered;
+    return dataFileToEdit(remembered);
 }
 
 struct Parsed {

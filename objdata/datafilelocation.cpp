@@ -69,7 +69,7 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
         const std::string given = std::exchange(commandLineDataFile(), std::string());
         platform::clearAttributes(given);
         ini.writeString(keys::Section, keys::StartDir, given);
-        choice.path = ini.readString(keys::Section, keys::StartDir, "");
+        choice.path = dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
         return choice;
     }
     const std::string stored = ini.readString(keys::Section, keys::StartDir, "");
@@ -90,12 +90,17 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
 
     // Always the stored value; with nothing stored there is no data file,
     // and the commands say so instead of opening some other path.
-    choice.path = ini.readString(keys::Section, keys::StartDir, "");
+    choice.path = dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
+    return choice;
+}
+
+std::string dataFileToEdit(const std::string& chosen)
+{
     // Where Windows keeps the game its own copy of the file, the game reads
     // that copy: edit it, and leave the player's pick in startdir.
-    if (auto copy = platform::fileTheGameReads(choice.path))
-        choice.path = *copy;
-    return choice;
+    if (auto copy = platform::fileTheGameReads(chosen))
+        return *copy;
+    return chosen;
 }
 
 std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& pickFile)
@@ -105,7 +110,7 @@ std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& p
         return std::nullopt;
     platform::clearAttributes(*picked);
     ini.writeString(keys::Section, keys::StartDir, *picked);
-    return ini.readString(keys::Section, keys::StartDir, "");
+    return dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
 }
 
 }  // namespace cvt

@@ -47,9 +47,15 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile);
 
 // The main window's "Open": asks with `pickFile`; a picked file is made
 // writable by its owner (a failure there is ignored) and stored as
-// `startdir`. Returns the stored path, or nullopt when the user cancelled,
-// which changes nothing. Throws UserError when the settings file refuses
+// `startdir`. Returns the file to edit (as locateDataFile), or nullopt when
+// the user cancelled, which changes nothing. Throws UserError when the settings file refuses
 // the write; nothing is chosen then.
 std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& pickFile);
+
+// The file the commands edit for a chosen one: the per-user copy Windows
+// keeps of it for the game where there is one, else the file itself. Every
+// way of choosing (the welcome window, Open, the command line) goes through
+// it, so they all edit what the game reads.
+std::string dataFileToEdit(const std::string& chosen);
 
 }  // namespace cvt

@@ -140,6 +140,9 @@ def start_values(data, remembered):
 # ---- running the program -------------------------------------------------------
 
 work = tempfile.mkdtemp(prefix="corvcli.")
+# A settings file that lands in the user's folder instead of beside the
+# program must fail the checks here, never change the real user's settings.
+os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
 bindir = os.path.join(work, "bin")
 os.mkdir(bindir)
 exe = os.path.join(bindir, os.path.basename(program))

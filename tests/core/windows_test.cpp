@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,62 @@ TEST(WindowsPaths, PickedFileLosesEveryAttribute)
     EXPECT_EQ(cvt::test::fileAttributes(path)
                   & (cvt::test::ReadOnlyAttribute | cvt::test::HiddenAttribute),
               0u);
+}
+
+// A game under Program Files with a per-user copy in VirtualStore: every
+// way of choosing the file (the welcome window's, Open's, the command
+// line's) edits the copy the game reads, and startdir keeps the pick.
+TEST(WindowsPaths, EveryChoiceEditsTheCopyTheGameReads)
+{
+    const char* programFiles = std::getenv("ProgramFiles");
+    const char* localAppData = std::getenv("LOCALAPPDATA");
+    ASSERT_TRUE(programFiles && localAppData);
+    const std::string game = "CorvtuneTest" + std::to_string(::GetCurrentProcessId());
+    const std::string programFolder = std::string(programFiles) + "\\" + game;
+    const std::string copyFolder = std::string(localAppData) + "\\VirtualStore\\"
+                                   + std::filesystem::path(programFiles).filename().string()
+                                   + "\\" + game;
+    const std::string original = programFolder + "\\objdat.dat";
+    const std::string copy = copyFolder + "\\objdat.dat";
+    std::filesystem::create_directories(programFolder);
+    std::filesystem::create_directories(copyFolder);
+    cvt::test::writeBytes(original, "stock");
+    cvt::test::writeBytes(copy, "copy");
+    struct Cleanup {
+        std::string a, b;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(a, ec);
+            std::filesystem::remove_all(b, ec);
+        }
+    } cleanup{programFolder, copyFolder};
+
+    TempDir dir;
+    const cvt::IniStore ini(dir.file("cvtk.INI"));
+    const auto isCopy = [&](const std::string& path) {
+        return std::filesystem::equivalent(path, copy);
+    };
+    EXPECT_TRUE(isCopy(cvt::dataFileToEdit(original)));
+
+    const auto opened = cvt::chooseDataFile(
+        ini, []() -> std::optional<std::string> { return std::nullopt; });
+    EXPECT_FALSE(opened);
+    const auto picked = cvt::chooseDataFile(
+        ini, [&]() -> std::optional<std::string> { return original; });
+    ASSERT_TRUE(picked);
+    EXPECT_TRUE(isCopy(*picked));
+    EXPECT_EQ(ini.readString("settings", "startdir", ""), original);
+
+    const auto located = cvt::locateDataFile(
+        ini, []() -> std::optional<std::string> { return std::nullopt; });
+    EXPECT_FALSE(located.cancelled);
+    EXPECT_TRUE(isCopy(located.path));
+
+    // A file in a folder of one's own is edited as it is.
+    const std::string own = dir.file("objdat.dat");
+    cvt::test::writeBytes(own, "own");
+    EXPECT_EQ(cvt::dataFileToEdit(own), own);
 }
 
 TEST(WindowsPaths, ExtendedLengthFormOfFullPaths)
