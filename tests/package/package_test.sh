@@ -43,10 +43,12 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 xev_pid=
+# A process that has already ended is no failure of the test: under set -e
+# a refused kill here would turn a passed run into a failed one.
 cleanup() {
-    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    for pid in "$xev_pid" "$app_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
