@@ -84,6 +84,10 @@ public:
     // it fails on a symbolic-link loop, which is then skipped.
     void add(const fs::path& p)
     {
+        // A name with a NUL byte in it (read from a file anyone may write)
+        // names no file: the system would see only the part before it.
+        if (p.native().find('\0') != std::string::npos)
+            return;
         std::error_code ec;
         const fs::path real = fs::canonical(p, ec);
         if (ec || !isDirectory(real))
