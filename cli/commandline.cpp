@@ -465,6 +465,14 @@ int runSet(const Parsed& p, const IniStore& settings)
     return Success;
 }
 
+// set with --flash alone: what ticking or clearing the window's option
+// does, the impact flashes and nothing else.
+int runSetFlash(const Parsed& p, const IniStore& settings)
+{
+    applyFlashOption(dataFileFor(p.file, settings), *p.flash, settings);
+    return Success;
+}
+
 // Restore, after the question the window asks, on a terminal; elsewhere
 // only with --yes (checked before this runs).
 int runRestore(const Parsed& p, Console& console, const IniStore& settings)
@@ -483,6 +491,31 @@ int runRestore(const Parsed& p, Console& console, const IniStore& settings)
 }
 
 }  // namespace
+
+std::vector<std::string> saveArguments(const std::string& dataFile, const RangeValues& ranges,
+                                       int32_t option)
+{
+    std::vector<std::string> args{"set", "--file", dataFile};
+    for (size_t i = 0; i < CategoryCount; ++i)
+        args.push_back(std::string(Categories[i].settingsKey) + "=" + std::to_string(ranges[i]));
+    // Another value than these two can only have come from the settings,
+    // and set keeps the value the window started from when not told.
+    if (option == 0 || option == 1) {
+        args.push_back("--flash");
+        args.push_back(option == 1 ? "on" : "off");
+    }
+    return args;
+}
+
+std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option)
+{
+    return {"set", "--file", dataFile, "--flash", option == 1 ? "on" : "off"};
+}
+
+std::vector<std::string> restoreArguments(const std::string& dataFile)
+{
+    return {"restore", "--file", dataFile, "--yes"};
+}
 
 Outcome run(const std::vector<std::string>& args, Console& console, const IniStore& settings)
 {
@@ -532,7 +565,8 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
             for (const Assignment& a : p.assignments)
                 if (a.warning)
                     note(console, *a.warning);
-            outcome.status = runSet(p, settings);
+            outcome.status = p.assignments.empty() && p.flash ? runSetFlash(p, settings)
+                                                               : runSet(p, settings);
             return outcome;
         case Parsed::Command::Restore:
             if (!p.yes && !console.inputIsTerminal()) {

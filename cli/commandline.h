@@ -4,8 +4,10 @@
 // No toolkit: the program's entry runs this first and builds windows only
 // when it asks for them.
 
+#include "objdata/categories.h"
 #include "settings/cvtkini.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,16 @@ struct Outcome {
 // Runs the command the arguments (those after the program's name) ask for.
 // Nothing is written to any file before every argument is known to be good.
 Outcome run(const std::vector<std::string>& args, Console& console, const IniStore& settings);
+
+// The arguments that make another run of the program do what the main
+// window's Save, option click or Restore did on `dataFile` (a full path):
+// how the windows have a command refused for want of rights done again as
+// administrator. An option value other than 0 or 1 (only ever read from
+// the settings) is left to the run, which starts from the same one.
+std::vector<std::string> saveArguments(const std::string& dataFile, const RangeValues& ranges,
+                                       int32_t option);
+std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option);
+std::vector<std::string> restoreArguments(const std::string& dataFile);
 
 // The command line's name of a category: its label in lower case with
 // hyphens for spaces ("air-defenses").

@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 
+#include <cstdio>
+
 namespace cvt::text {
 
 std::string ioError(int code)
@@ -137,6 +139,20 @@ std::string displayUnreachable(const std::string& display)
 std::string cannotStartProgram(const std::string& path)
 {
     return "Cannot start " + path;
+}
+
+std::string elevationFailed(unsigned long systemError)
+{
+    return "Nothing was changed: the program could not be run as administrator (system error "
+           + std::to_string(systemError) + ")";
+}
+
+std::string elevatedRunStopped(unsigned long status)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", status);
+    return std::string("The program run as administrator stopped with status ") + hex
+           + "; the data file may be partly changed";
 }
 
 std::string splashPictureUnreadable(const std::string& reason)

@@ -37,6 +37,21 @@ inline constexpr const char* RestoreQuestion =
     "Put back the game's own values, as the data file held them before this program first "
     "changed it? The ranges you have saved since will be gone.";
 
+// A command refused for want of rights, when running as administrator
+// would let it through (Windows): the question after the error box, and
+// why it was still not done. Each ends where the error box adds the stop.
+inline constexpr const char* ElevationQuestion =
+    "Only an administrator may change this data file. Do the same again as administrator? "
+    "Windows will ask you to allow it.";
+inline constexpr const char* ElevationCancelled =
+    "Nothing was changed: running as administrator was not allowed";
+// "Nothing was changed: the program could not be run as administrator (system error 1223)"
+std::string elevationFailed(unsigned long systemError);
+// The run as administrator ended without saying why (it crashed, or was
+// ended): "The program run as administrator stopped with status 0xC0000005;
+// the data file may be partly changed"
+std::string elevatedRunStopped(unsigned long status);
+
 // ---- Application shell: windows, captions, welcome text, open dialog ----
 inline constexpr const char* SplashCaption = "Corvane 3d Graphics Tweak Utility";
 inline constexpr const char* WelcomeCaption = "Corvane 3d Graphics Tweak Utility - 4JUN01";
@@ -116,7 +131,8 @@ inline constexpr const char* HelpText =
     "  show      the data file's ranges per category (smallest, most common and\n"
     "            largest) and its impact-flash preset\n"
     "  set       Save, as the main window does: the values the window would show,\n"
-    "            with those given changed, into the data file and the settings\n"
+    "            with those given changed, into the data file and the settings;\n"
+    "            with --flash alone, only the impact flashes, as the option does\n"
     "  restore   Restore, as the main window does: puts back the game's own values\n"
     "            from the copy kept before the first change; asks first\n"
     "\n"

@@ -2,6 +2,7 @@
 
 #include "platform/fileio.h"
 #include "platform/virtualstore.h"
+#include "platform/win/tokens.h"
 #include "platform/win/winsupport.h"
 
 #include <shlobj.h>
@@ -88,41 +89,12 @@ bool sameIgnoringCase(std::wstring_view a, std::wstring_view b)
 // worst: the folder is one only it may write.
 bool onlyElevatedMayWrite(const std::wstring& folder)
 {
-    HANDLE raw = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw))
-        return false;
-    win::Handle token(raw);
-    TOKEN_ELEVATION_TYPE type{};
-    DWORD size = 0;
-    if (!::GetTokenInformation(token.get(), TokenElevationType, &type, sizeof type, &size)
-        || type != TokenElevationTypeFull)
+    if (win::processElevationType() != TokenElevationTypeFull)
         return false;  // not elevated, or no split token (UAC off): one kind of run
-    TOKEN_LINKED_TOKEN linked{};
-    if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
+    const win::Handle normal = win::linkedToken();
+    if (!normal.valid())
         return true;
-    win::Handle normal(linked.LinkedToken);
-
-    const SECURITY_INFORMATION wanted =
-        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-    DWORD needed = 0;
-    ::GetFileSecurityW(folder.c_str(), wanted, nullptr, 0, &needed);
-    if (needed == 0)
-        return true;
-    std::vector<unsigned char> descriptor(needed);
-    if (!::GetFileSecurityW(folder.c_str(), wanted, descriptor.data(), needed, &needed))
-        return true;
-    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
-                            FILE_ALL_ACCESS};
-    DWORD access = FILE_ADD_FILE;
-    ::MapGenericMask(&access, &mapping);
-    PRIVILEGE_SET privileges{};
-    DWORD privilegesSize = sizeof privileges;
-    DWORD granted = 0;
-    BOOL allowed = FALSE;
-    if (!::AccessCheck(descriptor.data(), normal.get(), access, &mapping, &privileges,
-                       &privilegesSize, &granted, &allowed))
-        return true;
-    return !allowed;
+    return !win::tokenMayAccess(normal.get(), folder, FILE_ADD_FILE).value_or(false);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ import hashlib
 import json
 import os
 import random
+import re
 import shutil
 import stat
 import struct
@@ -71,7 +72,8 @@ def field(data, offset):
 
 def saved(data, ranges, option):
     """What Save leaves in a whole file: each category's range at +40 of
-    its records, then the option's preset in every impact-flash record."""
+    its records, then the option's preset in every impact-flash record.
+    With ranges None, what the option's click leaves: the preset alone."""
     out = bytearray(data)
     count = struct.unpack_from("<H", data, 20)[0]
     preset = PRESETS["normal" if option == 0 else "reduced" if option == 1 else "other"]
@@ -79,7 +81,7 @@ def saved(data, ranges, option):
         base = 100 + 100 * i
         code = field(data, base)
         for c, (cat, _, _) in enumerate(CATEGORIES):
-            if code == cat:
+            if code == cat and ranges is not None:
                 out[base + 40:base + 44] = struct.pack("<i", ranges[c])
     for i in range(count):
         base = 100 + 100 * i
@@ -347,6 +349,15 @@ if open(os.path.join(work, GAME), "rb").read() != saved(before, ranges, 2):
 if f"startdir={native(GAME)}\n" not in (read_ini() or ""):
     fail("set on the remembered file: startdir changed")
 
+# --flash alone is the option's click: the impact flashes and the flash key
+# change, no range in the file or in cvtk.INI does.
+before, ini_before = open(os.path.join(work, GAME), "rb").read(), read_ini()
+check("set with --flash alone", ["set", "--flash", "on"], 0, "", "", unchanged=False)
+if open(os.path.join(work, GAME), "rb").read() != saved(before, None, 1):
+    fail("set with --flash alone: the data file is not what the option's click writes")
+if read_ini() != re.sub(r"\nflash=-?\d+\n", "\nflash=1\n", ini_before):
+    fail(f"set with --flash alone: cvtk.INI holds {read_ini()!r}, before {ini_before!r}")
+
 # show --json against a generated file, worked out here independently.
 rng = random.Random(18)
 generated = []
@@ -385,7 +396,7 @@ want_rows = [
 ]
 missing = [r for r in want_rows if r + "\n" not in text]
 if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native('bin/cvtk.INI')}\n")
-        or missing or not text.endswith("\nImpact flashes: 1 record, with the other preset\n")):
+        or missing or not text.endswith("\nImpact flashes: 1 record, with the reduced preset\n")):
     fail(f"show: {text!r}, missing rows {missing!r}")
 
 if not windows:
