@@ -143,8 +143,8 @@ std::string cannotStartProgram(const std::string& path)
 
 std::string elevationFailed(unsigned long systemError)
 {
-    return "Nothing was changed: the program could not be run as administrator (system error "
-           + std::to_string(systemError) + ")";
+    return "Nothing was changed: system error " + std::to_string(systemError)
+           + " kept the program from running as administrator";
 }
 
 std::string elevatedRunStopped(unsigned long status)

@@ -45,7 +45,7 @@ inline constexpr const char* ElevationQuestion =
     "Windows will ask you to allow it.";
 inline constexpr const char* ElevationCancelled =
     "Nothing was changed: running as administrator was not allowed";
-// "Nothing was changed: the program could not be run as administrator (system error 1223)"
+// "Nothing was changed: system error 1223 kept the program from running as administrator"
 std::string elevationFailed(unsigned long systemError);
 // The run as administrator ended without saying why (it crashed, or was
 // ended): "The program run as administrator stopped with status 0xC0000005;

@@ -11,40 +11,23 @@
 #include "common/texts.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/win/arguments.h"
 #include "common/utf16.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
-
-// One argument quoted so that the program's CommandLineToArgvW reads it
-// back unchanged: backslashes before a quote, or before the closing quote,
-// are doubled.
-std::wstring quotedArgument(const std::wstring& arg)
-{
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 
 int startWindows(const std::string& dataFile, cvt::cli::Console& console)
 {
     const std::string program = cvt::platform::executableDirectory() + "corvtune.exe";
-    std::wstring commandLine = quotedArgument(cvt::widen(program));
+    std::vector<std::string> args{program};
     if (!dataFile.empty())
-        commandLine += L" " + quotedArgument(cvt::widen(dataFile));
+        args.push_back(dataFile);
+    std::wstring commandLine = cvt::platform::win::commandLineOf(args);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -9,12 +9,14 @@
 #include "platform/datafile.h"
 #include "platform/plainaccess.h"
 #include "platform/profile.h"
+#include "platform/win/arguments.h"
 #include "platform/win/winsupport.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "support/winfiles.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -260,6 +262,24 @@ TEST(WindowsPaths, PathOfTheLongestLengthGetsTheUsualTexts)
         EXPECT_FALSE(cvt::platform::fileExists(path));
         EXPECT_EQ(optionFailure(path, cvt::IniStore(dir.file("cvtk.INI"))), "Invalid filename");
     }
+}
+
+// Another program's command line, read back by the system's own parser as
+// given: spaces, quotes, backslashes before quotes and at the end, nothing.
+TEST(WindowsPaths, CommandLinesReadBackAsGiven)
+{
+    const std::vector<std::string> args{
+        "set", "C:\\Program Files (x86)\\CV3D\\objdat.dat", "C:\\Games\\", "say \"hi\"",
+        "a\\\\\"b", "", "\\\\server\\share\\", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "--flash"};
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(
+        (L"program.exe " + cvt::platform::win::commandLineOf(args)).c_str(), &count);
+    ASSERT_NE(argv, nullptr);
+    std::vector<std::string> back;
+    for (int i = 1; i < count; ++i)
+        back.push_back(cvt::narrow(argv[i]));
+    LocalFree(argv);
+    EXPECT_EQ(back, args);
 }
 
 TEST(WindowsSettings, UnicodeFolderIsReadAndWritten)

@@ -46,6 +46,13 @@ public:
         return answer;
     }
 
+    ElevatedRun runElevated(HWND owner, const std::wstring& parameters) override
+    {
+        elevatedOwners.push_back(owner);
+        elevatedRuns.push_back(parameters);
+        return onElevated ? onElevated(parameters) : ElevatedRun{ERROR_CANCELLED, 0};
+    }
+
     std::optional<std::wstring> nextFile;  // nullopt: the user cancels
     bool answer = true;                    // to every question: Yes
     std::vector<HWND> questionOwners;
@@ -57,6 +64,10 @@ public:
     std::vector<std::string> errorTitles;
     int aboutCount = 0;
     std::function<void(cvt::win::AboutBox&)> onAbout;
+    // What the run as administrator does; unset, the user refuses the prompt.
+    std::function<ElevatedRun(const std::wstring&)> onElevated;
+    std::vector<HWND> elevatedOwners;
+    std::vector<std::wstring> elevatedRuns;
 };
 
 }  // namespace cvt::test

@@ -11,9 +11,11 @@
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "ui/win32/application.h"
+#include "ui/win32/elevation.h"
 #include "ui/win32/startup.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -424,6 +426,196 @@ TEST_F(Win32Windows, FailuresReachTheErrorBoxAndTheWindowCarriesOn)
     EXPECT_EQ(dialogs.errors[1], "File not found.");
     EXPECT_EQ(dialogs.errorTitles[0], "Corvane Graphics Tweak Utility");
     EXPECT_TRUE(IsWindow(form2.hwnd()));
+}
+
+// The arguments of a command line as the program run with it reads them.
+std::vector<std::string> argumentsOf(const std::wstring& commandLine)
+{
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW((L"corvtune.exe " + commandLine).c_str(), &count);
+    std::vector<std::string> out;
+    for (int i = 1; i < count; ++i)
+        out.push_back(cvt::narrow(argv[i]));
+    LocalFree(argv);
+    return out;
+}
+
+void setReadOnly(const std::string& path, bool readOnly)
+{
+    ASSERT_TRUE(SetFileAttributesW(cvt::widen(path).c_str(),
+                                   readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+}
+
+struct ElevationFacts {
+    explicit ElevationFacts(cvt::platform::ElevationFacts facts)
+    {
+        cvt::win::setElevationFactsForTests([facts](const std::string&) { return facts; });
+    }
+    ~ElevationFacts() { cvt::win::setElevationFactsForTests(nullptr); }
+};
+
+// Refused for want of rights: the error box, then the offer to do it as
+// administrator, but only where that can help; a refused prompt or a run
+// that stops without a word changes nothing and says so.
+TEST_F(Win32Windows, RefusedCommandsAreOfferedAsAdministratorOnlyWhereThatHelps)
+{
+    Game game;
+    TForm2 form2(game.ini);
+    form2.show();
+    SetWindowTextW(form2.field(0)->edit(), L"12000");
+    setReadOnly(game.dataPath, true);
+
+    // Wine runs every program as an elevated administrator: nothing to offer.
+    chooseFromMenu(form2, "Save1");
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"File access denied."});
+    EXPECT_TRUE(dialogs.questions.empty());
+
+    struct Case {
+        const char* what;
+        cvt::platform::ElevationFacts facts;
+        bool missingFile;
+        bool offered;
+    } cases[] = {
+        {"a normal run of an administrator", {true, true}, false, true},
+        {"the full token may not write either", {true, false}, false, false},
+        {"a standard user", {false, true}, false, false},
+        {"another failure than access", {true, true}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ElevationFacts facts(c.facts);
+        dialogs.errors.clear();
+        dialogs.questions.clear();
+        dialogs.answer = false;
+        cvt::DataFilePath = c.missingFile ? game.dir.file("missing.dat") : game.dataPath;
+        chooseFromMenu(form2, "Save1");
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0], c.missingFile ? "File not found." : "File access denied.");
+        ASSERT_EQ(dialogs.questions.size(), c.offered ? 1u : 0u);
+        if (c.offered) {
+            EXPECT_EQ(dialogs.questions[0], cvt::text::ElevationQuestion);
+            EXPECT_EQ(dialogs.questionTitles.back(), "Corvane Graphics Tweak Utility");
+            EXPECT_EQ(dialogs.questionOwners.back(), form2.hwnd());
+        }
+    }
+    cvt::DataFilePath = game.dataPath;
+    EXPECT_TRUE(dialogs.elevatedRuns.empty()) << "run though the user said No";
+
+    // Yes: the Save's own command line, run for the window; the prompt
+    // refused, or the run ending without a word.
+    ElevationFacts facts({true, true});
+    dialogs.answer = true;
+    struct Ending {
+        cvt::win::Dialogs::ElevatedRun run;
+        std::string says;
+    } endings[] = {
+        {{ERROR_CANCELLED, 0}, "Nothing was changed: running as administrator was not allowed."},
+        {{ERROR_FILE_NOT_FOUND, 0},
+         "Nothing was changed: system error 2 kept the program from running as administrator."},
+        {{0, 0xC0000005},
+         "The program run as administrator stopped with status 0xC0000005; the data file may be "
+         "partly changed."},
+        {{0, 1}, ""},  // a failure it showed itself
+    };
+    for (const Ending& e : endings) {
+        dialogs.errors.clear();
+        dialogs.elevatedRuns.clear();
+        dialogs.onElevated = [&](const std::wstring&) { return e.run; };
+        chooseFromMenu(form2, "Save1");
+        ASSERT_EQ(dialogs.elevatedRuns.size(), 1u);
+        EXPECT_EQ(dialogs.elevatedOwners.back(), form2.hwnd());
+        const std::vector<std::string> expected{
+            "set", "--file", game.dataPath, "acmax=12000", "vehmax=1000", "admax=1000",
+            "gfmax=1000", "bldmax=1000", "expmax=1000", "smkmax=1000", "firemax=1000",
+            "--flash", "off"};
+        EXPECT_EQ(argumentsOf(dialogs.elevatedRuns[0]), expected);
+        std::vector<std::string> says{"File access denied."};
+        if (!e.says.empty())
+            says.push_back(e.says);
+        EXPECT_EQ(dialogs.errors, says);
+    }
+    setReadOnly(game.dataPath, false);
+    EXPECT_EQ(game.bytes(), game.original);
+    EXPECT_EQ(game.ini.readString(cvt::keys::Section, "acmax", "none"), "none");
+}
+
+// The run as administrator is the program itself on the command line: here
+// corvtune.exe, beside the test's settings file, once the file has become
+// writable as it would be for the administrator's token.
+TEST_F(Win32Windows, TheRunAsAdministratorDoesWhatTheWindowAsked)
+{
+    Game game;
+    std::wstring built = L"Z:" + cvt::widen(CORV_TEST_PROGRAM);
+    for (wchar_t& c : built)
+        if (c == L'/')
+            c = L'\\';
+    const std::wstring program = cvt::widen(game.dir.file("corvtune.exe"));
+    ASSERT_TRUE(CopyFileW(built.c_str(), program.c_str(), TRUE)) << GetLastError();
+    const std::string output = game.dir.file("output.txt");
+
+    ElevationFacts facts({true, true});
+    dialogs.onElevated = [&](const std::wstring& parameters) {
+        setReadOnly(game.dataPath, false);
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE out = CreateFileW(cvt::widen(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                 &inherit, CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;  // its words to the file, not a box
+        startup.hStdOutput = startup.hStdError = out;
+        PROCESS_INFORMATION process{};
+        std::wstring line = L"\"" + program + L"\" " + parameters;
+        cvt::win::Dialogs::ElevatedRun run{};
+        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &startup, &process)) {
+            run.error = GetLastError();
+        } else {
+            WaitForSingleObject(process.hProcess, 60000);
+            GetExitCodeProcess(process.hProcess, &run.exitCode);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        CloseHandle(out);
+        setReadOnly(game.dataPath, true);
+        return run;
+    };
+
+    TForm2 form2(game.ini);
+    form2.show();
+    form2.showDataFile();
+    setReadOnly(game.dataPath, true);
+
+    SetWindowTextW(form2.field(0)->edit(), L"12000");
+    SetWindowTextW(form2.field(7)->edit(), L"9000");
+    chooseFromMenu(form2, "Save1");
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"File access denied."});
+    ASSERT_EQ(dialogs.elevatedRuns.size(), 1u);
+    std::string bytes = game.bytes();
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(0, 0)), 12000)
+        << cvt::test::readBytes(output);
+    EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(5, 0)), 9000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "acmax", 0), 12000);
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "firemax", 0), 9000);
+
+    // The option: its preset alone, as its click does.
+    const std::string beforeClick = game.bytes();
+    SendMessageW(form2.goptions().items[0], BM_CLICK, 0, 0);
+    ASSERT_EQ(dialogs.elevatedRuns.size(), 2u);
+    bytes = game.bytes();
+    for (size_t r = 0; r < 5; ++r)
+        EXPECT_EQ(cvt::test::fieldAt(bytes, rangeOffset(3, r)), cvt::FlashReduced.ranges[r]);
+    EXPECT_EQ(bytes.substr(0, 400) + bytes.substr(500),
+              beforeClick.substr(0, 400) + beforeClick.substr(500));
+    EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 1);
+
+    // Restore: the game's bytes, nothing remembered, the fields from the file.
+    chooseFromMenu(form2, "Restore1");
+    ASSERT_EQ(dialogs.elevatedRuns.size(), 3u);
+    EXPECT_EQ(game.bytes(), game.original) << cvt::test::readBytes(output);
+    EXPECT_EQ(game.ini.readString(cvt::keys::Section, "acmax", "none"), "none");
+    EXPECT_EQ(form2.field(0)->value(), 1000);
+    EXPECT_EQ(dialogs.errors.size(), 3u);  // each the refusal before the offer
+    setReadOnly(game.dataPath, false);
 }
 
 TEST_F(Win32Windows, AboutBoxOpensWithItsEffectAndClosesWithEscape)

@@ -1,5 +1,6 @@
 #include "ui/win32/cvtk2.h"
 
+#include "cli/commandline.h"
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "common/utf16.h"
@@ -10,6 +11,7 @@
 #include "ui/win32/aboutbox.h"
 #include "ui/win32/application.h"
 #include "ui/win32/dialogs.h"
+#include "ui/win32/elevation.h"
 #include "ui/win32/errorbox.h"
 
 #include <string_view>
@@ -82,7 +84,11 @@ void TForm2::Save1Click()
         cvt::RangeValues values{};
         for (size_t i = 0; i < cvt::CategoryCount; ++i)
             values[i] = field(i)->value();
-        cvt::saveRanges(cvt::DataFilePath, values, goptions().value, cvtkini_);
+        const std::string path = cvt::DataFilePath;
+        const int32_t option = goptions().value;
+        cvt::win::runOrElevate(hwnd(), path,
+                               [&] { cvt::saveRanges(path, values, option, cvtkini_); },
+                               cvt::cli::saveArguments(path, values, option));
     });
 }
 
@@ -120,8 +126,10 @@ void TForm2::Restore1Click()
         if (!cvt::win::dialogs().question(hwnd(), cvt::widen(cvt::text::ApplicationTitle),
                                           cvt::widen(cvt::text::RestoreQuestion)))
             return;
-        cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
-        showDataFile();
+        const std::string path = cvt::DataFilePath;
+        if (cvt::win::runOrElevate(hwnd(), path, [&] { cvt::restoreDataFile(path, cvtkini_); },
+                                   cvt::cli::restoreArguments(path)))
+            showDataFile();
     });
 }
 
@@ -140,5 +148,11 @@ void TForm2::showDataFile()
 
 void TForm2::goptionsClick()
 {
-    runHandler([&] { cvt::applyFlashOption(cvt::DataFilePath, goptions().value, cvtkini_); });
+    runHandler([&] {
+        const std::string path = cvt::DataFilePath;
+        const int32_t option = goptions().value;
+        cvt::win::runOrElevate(hwnd(), path,
+                               [&] { cvt::applyFlashOption(path, option, cvtkini_); },
+                               cvt::cli::flashArguments(path, option));
+    });
 }

@@ -7,6 +7,7 @@
 
 #include <commdlg.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shobjidl.h>
 
 #include <vector>
@@ -119,6 +120,54 @@ bool Dialogs::question(HWND owner, const std::wstring& title, const std::wstring
     return MessageBoxW(owner, text.c_str(), title.c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
            == IDYES;
+}
+
+Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parameters)
+{
+    std::wstring program(32768, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), DWORD(program.size())));
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The process to wait for; the prompt done before the call returns.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = L"runas";
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info))
+        return {GetLastError(), 0};
+    if (!info.hProcess)
+        return {ERROR_INVALID_HANDLE, 0};
+
+    // Modal, as a dialog box is: the windows paint, but take no input, and
+    // no second command starts before this one has ended.
+    const bool wasEnabled = owner && !EnableWindow(owner, FALSE);
+    bool quit = false;
+    int quitCode = 0;
+    while (MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, INFINITE, QS_ALLINPUT)
+           == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = int(msg.wParam);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (wasEnabled) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    if (quit)
+        PostQuitMessage(quitCode);  // for the loop this one interrupted
+    DWORD exitCode = 0;
+    const DWORD error = GetExitCodeProcess(info.hProcess, &exitCode) ? 0 : GetLastError();
+    CloseHandle(info.hProcess);
+    return {error, exitCode};
 }
 
 OpenFileRequest dataFileRequest()

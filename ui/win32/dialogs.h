@@ -34,6 +34,17 @@ public:
     // Question icon, Yes and No (No the default, as the question guards what
     // cannot be undone); true for Yes.
     virtual bool question(HWND owner, const std::wstring& title, const std::wstring& text);
+
+    // This program run again as administrator with `parameters`, after the
+    // system's own prompt, and waited for with `owner` kept from input.
+    // `error` is the system error that kept it from running
+    // (ERROR_CANCELLED: the user said no), else 0 and `exitCode` is its exit
+    // status.
+    struct ElevatedRun {
+        DWORD error = 0;
+        DWORD exitCode = 0;
+    };
+    virtual ElevatedRun runElevated(HWND owner, const std::wstring& parameters);
 };
 
 // The data file's open dialog, as the welcome window first shows it and the
