@@ -618,6 +618,16 @@ TEST_F(Win32Windows, TheRunAsAdministratorDoesWhatTheWindowAsked)
     setReadOnly(game.dataPath, false);
 }
 
+// The system's own way: this test program run again through the elevation
+// verb, waited for, its exit status returned. Wine asks no one.
+TEST(Win32Elevation, TheSystemsRunIsWaitedForWithItsExitStatus)
+{
+    cvt::win::Dialogs system;
+    const auto run = system.runElevated(nullptr, L"--gtest_filter=NoSuchTest.AtAll");
+    EXPECT_EQ(run.error, 0u);
+    EXPECT_EQ(run.exitCode, 0u);
+}
+
 TEST_F(Win32Windows, AboutBoxOpensWithItsEffectAndClosesWithEscape)
 {
     TempDir dir;
