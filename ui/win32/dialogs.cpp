@@ -135,8 +135,14 @@ Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parame
     info.lpFile = program.c_str();
     info.lpParameters = parameters.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info))
-        return {GetLastError(), 0};
+    // The shell may hand the verb to an extension of its own, through COM.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const bool started = ShellExecuteExW(&info);
+    const DWORD startError = started ? 0 : GetLastError();
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    if (!started)
+        return {startError, 0};
     if (!info.hProcess)
         return {ERROR_INVALID_HANDLE, 0};
 
