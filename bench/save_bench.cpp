@@ -10,6 +10,7 @@
 // Save addresses really changes each time. Last, the bytes of the data file
 // a Save that changes nothing dirties, as the kernel counts them.
 
+#include "bench/savebench.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
 #include "platform/datafile.h"
@@ -55,27 +56,7 @@ struct Workspace {
 
     void rewrite() const
     {
-        const uint32_t n = cvt::layout::MaxRecords;
-        std::vector<unsigned char> b(static_cast<size_t>(cvt::layout::recordBase(n)));
-        std::mt19937 rng(7);
-        for (auto& c : b)
-            c = static_cast<unsigned char>(rng());
-        b[20] = n & 0xFF;
-        b[21] = n >> 8;
-        const int32_t codes[] = {3, 6, 7, 8, 9, 12, 13, 18, 4, 5, 10, 11, 14, 15, 16, 17};
-        for (uint32_t i = 0; i < n; ++i) {
-            auto base = static_cast<size_t>(cvt::layout::recordBase(i));
-            int32_t code = codes[rng() % std::size(codes)];
-            int32_t sub = static_cast<int32_t>(rng() % 12);
-            if (i % 150 == 0) {  // about 440 impact-flash records
-                code = 12;
-                sub = 8;
-            }
-            if (code == 12 && sub == 8 && i % 150 != 0)
-                sub = 9;
-            std::memcpy(&b[base], &code, 4);
-            std::memcpy(&b[base + 4], &sub, 4);
-        }
+        const std::vector<unsigned char> b = cvt::bench::largestFileImage();
         FILE* f = std::fopen(data.c_str(), "wb");
         std::fwrite(b.data(), 1, b.size(), f);
         std::fflush(f);
@@ -91,8 +72,8 @@ Workspace& workspace()
     return ws;
 }
 
-constexpr cvt::RangeValues RangesA{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
-constexpr cvt::RangeValues RangesB{14000, 6200, 7300, 8400, 9500, 9100, 13600, 18700};
+using cvt::bench::RangesA;
+using cvt::bench::RangesB;
 
 void BM_RawReadWrite(benchmark::State& state)
 {
@@ -146,10 +127,7 @@ void BM_RawDurable(benchmark::State& state)
 void saveDataPartUnflushed(const std::string& path, const cvt::RangeValues& ranges, int32_t option,
                            const cvt::SettingsWriter&)
 {
-    cvt::platform::DataFile file(path);
-    const cvt::StorePlan plan = cvt::planSave(cvt::readRecordTable(file), ranges, option);
-    file.store(plan.stores);
-    file.close();
+    cvt::bench::saveDataPart(path, ranges, option);
 }
 
 // The data file's part of a Save stores nothing in the settings file; the

@@ -13,6 +13,7 @@
 //
 // --plain measures the windowed writes used where a mapping is refused.
 
+#include "bench/savebench.h"
 #include "objdata/objdat.h"
 #include "platform/datafile.h"
 #include "platform/plainaccess.h"
@@ -39,34 +40,9 @@
 
 namespace {
 
-constexpr cvt::RangeValues RangesA{12000, 6100, 7200, 8300, 9400, 9000, 13500, 18600};
-constexpr cvt::RangeValues RangesB{14000, 6200, 7300, 8400, 9500, 9100, 13600, 18700};
-
-std::vector<unsigned char> fileImage()
-{
-    const uint32_t n = cvt::layout::MaxRecords;
-    std::vector<unsigned char> b(static_cast<size_t>(cvt::layout::recordBase(n)));
-    std::mt19937 rng(7);
-    for (auto& c : b)
-        c = static_cast<unsigned char>(rng());
-    b[20] = n & 0xFF;
-    b[21] = n >> 8;
-    const int32_t codes[] = {3, 6, 7, 8, 9, 12, 13, 18, 4, 5, 10, 11, 14, 15, 16, 17};
-    for (uint32_t i = 0; i < n; ++i) {
-        auto base = static_cast<size_t>(cvt::layout::recordBase(i));
-        int32_t code = codes[rng() % std::size(codes)];
-        int32_t sub = static_cast<int32_t>(rng() % 12);
-        if (i % 150 == 0) {  // about 440 impact-flash records
-            code = 12;
-            sub = 8;
-        }
-        if (code == 12 && sub == 8 && i % 150 != 0)
-            sub = 9;
-        std::memcpy(&b[base], &code, 4);
-        std::memcpy(&b[base + 4], &sub, 4);
-    }
-    return b;
-}
+using cvt::bench::RangesA;
+using cvt::bench::RangesB;
+using cvt::bench::saveDataPart;
 
 double now()
 {
@@ -78,15 +54,6 @@ double now()
     LARGE_INTEGER t{};
     ::QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / perSecond;
-}
-
-// The data file's part of a Save as the command does it, without the flush.
-void saveDataPart(const std::string& path, const cvt::RangeValues& ranges, int32_t option)
-{
-    cvt::platform::DataFile file(path);
-    const cvt::StorePlan plan = cvt::planSave(cvt::readRecordTable(file), ranges, option);
-    file.store(plan.stores);
-    file.close();
 }
 
 // One plain read of the whole file and one write of it, through a handle
@@ -127,7 +94,7 @@ int main(int argc, char** argv)
         / ("corvbench." + std::to_string(::GetCurrentProcessId()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path data = dir / "objdat.dat";
-    const std::vector<unsigned char> image = fileImage();
+    const std::vector<unsigned char> image = cvt::bench::largestFileImage();
     {
         HANDLE h = ::CreateFileW(data.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -12,12 +12,12 @@
 #include "platform/fieldstores.h"
 #include "platform/posix/posixfile.h"
 #include "platform/posix/mapguard.h"
+#include "platform/posix/regularfile.h"
 #include "platform/plainaccess.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -49,43 +49,6 @@ const size_t PageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 const int PageShift = __builtin_ctzl(PageSize);
 
 using stores::failShortRead;
-
-// Opens `path` for reading and writing only once it is known to be a regular
-// file that someone may write: opening a device can have effects by itself.
-int openRegularForWriting(const std::string& path)
-{
-    const int probe = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (probe < 0)
-        throwOpenError(errno, path);
-    FileHandle probeHandle(probe);
-    struct stat st {};
-    if (::fstat(probe, &st) != 0)
-        throwIoError(errno);
-    if (!S_ISREG(st.st_mode))
-        throwFileError(filecode::AccessDenied);
-    // Root may write anything; a file nobody may write is read-only all the same.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throwFileError(filecode::AccessDenied);
-
-    // Reopening the probe itself rather than the path: whatever the path
-    // names by now, this is the file just checked.
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", probe);
-    int fd = ::open(self, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
-        // No /proc: open the path again and make sure it is the same file.
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        struct stat again {};
-        if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != st.st_dev
-                        || again.st_ino != st.st_ino)) {
-            ::close(fd);
-            throwFileError(filecode::AccessDenied);
-        }
-    }
-    if (fd < 0)
-        throwOpenError(errno, path);
-    return fd;
-}
 
 int64_t currentSize(int fd)
 {
@@ -185,7 +148,7 @@ struct DataFile::Impl {
 
 DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())
 {
-    impl_->file = FileHandle(openRegularForWriting(path));
+    impl_->file = openRegularFile(path, O_RDWR);
     const int64_t size = currentSize(impl_->file.get());
     impl_->planSize = size;
     if (size <= 0 || mappingsRefused)

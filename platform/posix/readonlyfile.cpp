@@ -2,10 +2,10 @@
 
 #include "common/errors.h"
 #include "platform/posix/posixfile.h"
+#include "platform/posix/regularfile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,33 +14,9 @@ namespace cvt::platform {
 
 std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
 {
-    // Learn the type through a descriptor that can neither read nor write,
-    // then reopen that very file for reading.
-    const int probe = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (probe < 0)
-        throwOpenError(errno, path);
-    FileHandle probeHandle(probe);
     struct stat st {};
-    if (::fstat(probe, &st) != 0)
-        throwIoError(errno);
-    if (!S_ISREG(st.st_mode))
-        throwFileError(filecode::AccessDenied);
-
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", probe);
-    int fd = ::open(self, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
-        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        struct stat again {};
-        if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != st.st_dev
-                        || again.st_ino != st.st_ino)) {
-            ::close(fd);
-            throwFileError(filecode::AccessDenied);
-        }
-    }
-    if (fd < 0)
-        throwOpenError(errno, path);
-    FileHandle file(fd);
+    const FileHandle file = openRegularFile(path, O_RDONLY, &st);
+    const int fd = file.get();
 
     std::vector<unsigned char> bytes(std::min(limit, static_cast<size_t>(st.st_size) + 1));
     size_t got = 0;

@@ -52,23 +52,6 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// True when a part of the path is longer than any file system lets a name
-// be; the system might otherwise call it merely missing.
-bool nameTooLong(const std::wstring& path)
-{
-    constexpr size_t LongestName = 255;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(L"\\/", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        if (end - start > LongestName)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Opens `path` for reading and writing, shared with other readers and
 // writers. What the path names is learnt first through an open that may
 // only read attributes, so a device, a folder or a read-only file is never
@@ -78,7 +61,7 @@ Handle openRegularForWriting(const std::string& path)
     const std::wstring given = win::widen(path);
     if (given.empty())
         throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (nameTooLong(given))
+    if (win::nameTooLong(given))
         throwOpenError(ERROR_INVALID_NAME);
     if (win::isDevicePath(given))
         throwFileError(filecode::AccessDenied);

@@ -7,34 +7,12 @@
 
 namespace cvt::platform {
 
-namespace {
-
-// A part of the path longer than any file system allows a name to be: the
-// system would call it merely missing, where a Save on it says "Invalid
-// filename".
-bool nameTooLong(const std::wstring& path)
-{
-    constexpr size_t LongestName = 255;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(L"\\/", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        if (end - start > LongestName)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
 {
     const std::wstring given = win::widen(path);
     if (given.empty())
         win::throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (nameTooLong(given))
+    if (win::nameTooLong(given))
         win::throwOpenError(ERROR_INVALID_NAME);
     if (win::isDevicePath(given))
         throwFileError(filecode::AccessDenied);

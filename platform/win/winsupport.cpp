@@ -58,6 +58,21 @@ bool isDevicePath(const std::wstring& path)
     return full.rfind(L"\\\\.\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0;
 }
 
+bool nameTooLong(const std::wstring& path)
+{
+    constexpr size_t LongestName = 255;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(L"\\/", start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        if (end - start > LongestName)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 void throwOpenError(DWORD err)
 {
     switch (err) {

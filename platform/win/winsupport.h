@@ -44,6 +44,11 @@ std::wstring longPath(const std::wstring& path);
 // opening one has effects of its own, so no file function here ever does.
 bool isDevicePath(const std::wstring& path);
 
+// True when a part of `path` is longer than any file system allows a name to
+// be: the system would call it merely missing, where opening the data file
+// says "Invalid filename".
+bool nameTooLong(const std::wstring& path);
+
 // A kernel handle, closed when the object goes.
 class Handle {
 public:
