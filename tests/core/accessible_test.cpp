@@ -18,8 +18,9 @@ TEST(Accessible, EveryControlAUserCanReachHasAName)
             SCOPED_TRACE(c.name);
             const bool reachable = c.tab >= 0 || c.kind == layout::Kind::MenuItem ||
                                    c.kind == layout::Kind::PushButton;
-            if (reachable)
+            if (reachable) {
                 EXPECT_FALSE(layout::accessibleName(*window, c).empty());
+            }
         }
     }
 }

@@ -31,6 +31,7 @@ bool onX11()
 
 // What a modal box was like once it had the keyboard.
 struct BoxSeen {
+    bool answered = false;  // one came up and was answered in time
     QString className;
     QWidget* parent = nullptr;
     QWindow* transientParent = nullptr;
@@ -56,9 +57,10 @@ protected:
     }
 };
 
-// Runs `open`, which opens a modal box and returns when it is closed. Once
-// the box has the keyboard (and its opening effect is over), notes what it
-// is like, then presses Enter as the user would.
+// Runs `open`, which opens a modal box and returns when it is closed, or
+// queues what opens one. Once the box has the keyboard (and its opening
+// effect is over), notes what it is like, then presses Enter as the user
+// would.
 BoxSeen answerModalBox(const std::function<void()>& open)
 {
     BoxSeen seen;
@@ -86,6 +88,9 @@ BoxSeen answerModalBox(const std::function<void()>& open)
     });
     poll.start();
     open();
+    // A box that `open` only queued comes up once events are processed; the
+    // poll stops when it has answered one.
+    seen.answered = QTest::qWaitFor([&] { return !poll.isActive(); }, 10000);
     return seen;
 }
 
@@ -181,13 +186,10 @@ private slots:
         other.activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), other.windowHandle());
 
-        const BoxSeen error = answerModalBox([&] {
-            welcome.show();
-            // FormShow runs once the window is on screen.
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000);
-        });
+        // FormShow runs once the window is on screen.
+        const BoxSeen error = answerModalBox([&] { welcome.show(); });
         QDir::setCurrent(savedCwd);
+        QVERIFY(error.answered);
         QCOMPARE(error.className, QString("QMessageBox"));
         QCOMPARE(error.parent, &welcome);
         QCOMPARE(error.transientParent, welcome.windowHandle());
