@@ -11,6 +11,7 @@
 #include "platform/userdirs.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace cvt {
@@ -43,7 +44,10 @@ void carryOut(platform::DataFile& file, const StorePlan& plan)
     file.close();
 }
 
-// The whole file as it is now, for its backup.
+// The whole file as it is now, for its backup. Bytes that were lost while
+// being copied (they read as zeros) would make a backup that puts zeros
+// into the game on Restore: then no backup at all (keepBackup keeps none
+// when this throws).
 std::vector<unsigned char> wholeFile(platform::DataFile& file)
 {
     constexpr size_t Chunk = size_t(1) << 20;
@@ -52,8 +56,11 @@ std::vector<unsigned char> wholeFile(platform::DataFile& file)
         const auto part = file.read(static_cast<int64_t>(bytes.size()), Chunk);
         bytes.insert(bytes.end(), part.begin(), part.end());
         if (part.size() < Chunk)
-            return bytes;
+            break;
     }
+    if (!file.readsHold())
+        throw std::runtime_error("the data file changed while it was copied");
+    return bytes;
 }
 
 // Opens the data file, plans the command's stores from its bytes, keeps a

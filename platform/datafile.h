@@ -47,6 +47,14 @@ public:
     // read() or store(), or the end of the open.
     std::span<const unsigned char> read(int64_t offset, size_t length);
 
+    // True while every byte read() has handed out still was the file's when
+    // it was used: no page of the mapping has been lost since one was handed
+    // out (the file cut short under us, a page the disk could not give: the
+    // bytes read as zeros then), and the file still has its size at open.
+    // Asked after copying bytes out of what read() returned, it tells
+    // whether the copy is the file's. Never throws.
+    bool readsHold() noexcept;
+
     // Stores each field in order. A field whose bytes already hold the value
     // is left alone; the hook runs before each other one. List only fields
     // meant to change: the pages of the listed fields may be made ready for

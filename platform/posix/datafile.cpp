@@ -85,6 +85,8 @@ struct DataFile::Impl {
     // The file's size when opened, which every read since was made from
     // (or a cut-short part of): a store finding another fails.
     int64_t planSize = 0;
+    // A page was lost after read() had handed it out (see readsHold()).
+    bool lostAfterRead = false;
     int64_t storedEnd = 0;              // one past the last byte stored
 
     ~Impl() { unmap(); }
@@ -167,6 +169,10 @@ DataFile::~DataFile() = default;
 
 std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
+    // A fault already seen here happened in the caller's use of an earlier
+    // read's bytes; this read's own check would hide it.
+    if (impl_->map && impl_->guard.faulted())
+        impl_->lostAfterRead = true;
     if (offset < 0)
         failShortRead();
     return impl_->map ? impl_->readMapped(offset, length) : impl_->readPlain(offset, length);
@@ -289,6 +295,16 @@ void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
 void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
 {
     storedEnd = stores::storeInWindows(*this, window, fields, planSize, storeHook(), storedEnd);
+}
+
+bool DataFile::readsHold() noexcept
+{
+    try {
+        const bool lost = impl_->lostAfterRead || (impl_->map && impl_->guard.faulted());
+        return !lost && impl_->size() == impl_->planSize;
+    } catch (...) {
+        return false;
+    }
 }
 
 void DataFile::flush()

@@ -12,6 +12,7 @@
 #include "common/errors.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
+#include "platform/datafile.h"
 #include "platform/fileio.h"
 #include "platform/posix/posixfile.h"
 #include "platform/plainaccess.h"
@@ -315,6 +316,43 @@ TEST_F(Faults, DataFileCutShortDuringSave)
                 }
             }
             EXPECT_EQ(fieldAt(readBytes(data), cvt::layout::recordBase(c.records - 1) + 40), 12000);
+        }
+    }
+}
+
+// Bytes copied out of a read after the file was cut under the mapping read
+// as zeros; whoever copied them (the backup) must learn that they are not
+// the file's. Bytes past a cut inside the last page are zeros without any
+// fault; pages wholly past it fault.
+TEST_F(Faults, BytesLostAfterTheyWereReadAreToldApart)
+{
+    const std::string image = makeDataFile(std::vector<Record>(300, Record{3, 0, {}}));
+    const struct {
+        const char* what;
+        off_t left;  // -1: not cut
+        bool readAgain;
+    } cases[] = {
+        {"nothing lost", -1, false},
+        {"later pages gone", 5000, false},
+        {"later pages gone, then another read", 5000, true},
+        {"cut inside the last page", 30000, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? ", plain reads" : ", mapping"));
+            writeBytes(data, image);
+            const std::string result = inChild([&]() -> std::string {
+                cvt::platform::refuseMappingsForTests(plain);
+                cvt::platform::DataFile file(data);
+                const auto bytes = file.read(0, image.size());
+                if (c.left >= 0 && ::truncate(data.c_str(), c.left) != 0)
+                    return "truncate failed";
+                const std::string copy(bytes.begin(), bytes.end());
+                if (c.readAgain)
+                    (void)file.read(0, 100);
+                return file.readsHold() ? "holds" : "lost";
+            });
+            EXPECT_EQ(result, c.left < 0 ? "holds" : "lost");
         }
     }
 }

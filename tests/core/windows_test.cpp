@@ -640,6 +640,23 @@ TEST(WindowsDataFile, FaultsInsideTheViewFailTheSaveOthersPassOn)
     EXPECT_EQ(after.substr(4096), before.substr(4096));
     EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
 
+    // A page lost after a read handed it out: what was copied from it is not
+    // the file's, and the open says so.
+    cvt::test::writeBytes(path, before);
+    {
+        cvt::platform::DataFile file(path);
+        const auto bytes = file.read(0, before.size());
+        EXPECT_TRUE(file.readsHold());
+        unsigned char* view = viewHolding(before);
+        ASSERT_NE(view, nullptr);
+        DWORD was = 0;
+        ASSERT_TRUE(::VirtualProtect(view + 4096, 4096, PAGE_NOACCESS, &was));
+        const std::string copy(bytes.begin(), bytes.end());
+        EXPECT_FALSE(file.readsHold());
+        (void)file.read(0, 100);  // now through plain reads
+        EXPECT_FALSE(file.readsHold());
+    }
+
     // Outside the view: an access fault elsewhere and an exception of the
     // program's own, both while the view is watched.
     noAccessPage = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
