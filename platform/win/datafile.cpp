@@ -58,14 +58,7 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 // opened for writing at all.
 Handle openRegularForWriting(const std::string& path)
 {
-    const std::wstring given = win::widen(path);
-    if (given.empty())
-        throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (win::nameTooLong(given))
-        throwOpenError(ERROR_INVALID_NAME);
-    if (win::isDevicePath(given))
-        throwFileError(filecode::AccessDenied);
-    const std::wstring w = win::longPath(given);  // works at any length
+    const std::wstring w = win::dataFileOpenPath(path);
 
     Handle probe(::CreateFileW(w.c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

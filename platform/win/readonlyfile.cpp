@@ -9,14 +9,7 @@ namespace cvt::platform {
 
 std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
 {
-    const std::wstring given = win::widen(path);
-    if (given.empty())
-        win::throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
-    if (win::nameTooLong(given))
-        win::throwOpenError(ERROR_INVALID_NAME);
-    if (win::isDevicePath(given))
-        throwFileError(filecode::AccessDenied);
-    const std::wstring w = win::longPath(given);  // works at any length
+    const std::wstring w = win::dataFileOpenPath(path);
 
     // Shared with every other reader and writer, the game included.
     win::Handle file(::CreateFileW(w.c_str(), GENERIC_READ,

@@ -73,6 +73,18 @@ bool nameTooLong(const std::wstring& path)
     return false;
 }
 
+std::wstring dataFileOpenPath(const std::string& path)
+{
+    const std::wstring given = widen(path);
+    if (given.empty())
+        throwOpenError(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
+    if (nameTooLong(given))
+        throwOpenError(ERROR_INVALID_NAME);
+    if (isDevicePath(given))
+        throwFileError(filecode::AccessDenied);
+    return longPath(given);
+}
+
 void throwOpenError(DWORD err)
 {
     switch (err) {

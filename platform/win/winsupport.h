@@ -97,4 +97,10 @@ private:
 [[noreturn]] void throwOpenError(DWORD err);
 [[noreturn]] void throwTransferError(DWORD err);
 
+// The form of a data file's UTF-8 path to open, at any length, after the
+// checks every open of it makes first: no name ("File not found" / "Invalid
+// filename"), a name too long ("Invalid filename"), a device ("File access
+// denied"). Throws those failures.
+std::wstring dataFileOpenPath(const std::string& path);
+
 }  // namespace cvt::platform::win
