@@ -13,7 +13,6 @@
 #include "bench/savebench.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
-#include "platform/datafile.h"
 #include "platform/fileio.h"
 #include "support/processes.h"
 
@@ -25,10 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>

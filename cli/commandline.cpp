@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/texts.h"
+#include "common/utf16.h"
 #include "corvversion.h"
 #include "objdata/categories.h"
 #include "objdata/commands.h"
@@ -203,51 +204,18 @@ std::string showText(const std::string& dataFile, const std::string& settingsFil
 std::string jsonString(const std::string& s)
 {
     std::string out = "\"";
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
+    for (const char ch : toUtf8(toUtf16(s))) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
-            ++i;
+            out += ch;
         } else if (c < 0x20) {
             static const char hex[] = "0123456789abcdef";
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 15];
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
         } else {
-            // The length of a well-formed sequence starting here, or 0.
-            size_t len = 0;
-            uint32_t cp = 0;
-            if (c >= 0xC2 && c <= 0xDF) {
-                len = 2;
-                cp = c & 0x1F;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                len = 3;
-                cp = c & 0x0F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                len = 4;
-                cp = c & 0x07;
-            }
-            bool ok = len > 0 && i + len <= s.size();
-            for (size_t k = 1; ok && k < len; ++k) {
-                const auto cc = static_cast<unsigned char>(s[i + k]);
-                ok = (cc & 0xC0) == 0x80;
-                cp = cp << 6 | (cc & 0x3F);
-            }
-            // No overlong forms, no surrogates, nothing past U+10FFFF.
-            ok = ok && !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-                 && !(cp >= 0xD800 && cp <= 0xDFFF);
-            if (ok) {
-                out.append(s, i, len);
-                i += len;
-            } else {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            }
+            out += ch;
         }
     }
     return out + "\"";
@@ -544,7 +512,7 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
                 // windows would come up only to fail. Where nothing is
                 // there at all, it was more likely a mistyped command.
                 try {
-                    (void)readDataFileSummary(p.windowsPath);
+                    checkDataFileReadable(p.windowsPath);
                 } catch (const FileError& e) {
                     if (e.code() != filecode::NotFound && e.code() != filecode::InvalidName)
                         throw;

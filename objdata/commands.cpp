@@ -133,12 +133,6 @@ void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int3
 
 namespace {
 
-uint32_t word(std::span<const unsigned char> bytes, size_t at)
-{
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16
-           | uint32_t(bytes[at + 3]) << 24;
-}
-
 // The stores that turn `now` into `original` (the same size): one 4-byte
 // field for each word holding a byte that differs, the last one ending at
 // the file's end even when its size is no multiple of four.
@@ -147,8 +141,9 @@ StorePlan planRestore(std::span<const unsigned char> now, std::span<const unsign
     StorePlan plan;
     const size_t size = now.size();
     auto storeAt = [&](size_t at) {
-        if (word(now, at) != word(original, at))
-            plan.stores.push_back({static_cast<int64_t>(at), static_cast<int32_t>(word(original, at))});
+        const int32_t value = fieldAt(original.data() + at);
+        if (fieldAt(now.data() + at) != value)
+            plan.stores.push_back({static_cast<int64_t>(at), value});
     };
     for (size_t at = 0; at + 4 <= size; at += 4)
         storeAt(at);

@@ -9,13 +9,21 @@
 
 namespace cvt {
 
-std::string directoryPart(const std::string& path)
+namespace {
+
+// The player's choice of data file, remembered as given (its attributes
+// cleared, as the game needs it writable).
+void rememberChoice(const IniStore& ini, const std::string& path)
 {
-    auto sep = path.find_last_of(platform::directorySeparators());
-    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    platform::clearAttributes(path);
+    ini.writeString(keys::Section, keys::StartDir, path);
 }
 
-namespace {
+// The file to edit for the remembered choice.
+std::string rememberedFileToEdit(const IniStore& ini)
+{
+    return dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
+}
 
 char lowerAscii(char c)
 {
@@ -66,31 +74,25 @@ DataFileChoice locateDataFile(const IniStore& ini, const PickFile& pickFile)
     DataFileChoice choice;
     if (!commandLineDataFile().empty()) {
         // Taken once: anything later in the run picks as usual.
-        const std::string given = std::exchange(commandLineDataFile(), std::string());
-        platform::clearAttributes(given);
-        ini.writeString(keys::Section, keys::StartDir, given);
-        choice.path = dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
-        return choice;
-    }
-    const std::string stored = ini.readString(keys::Section, keys::StartDir, "");
-    const auto found = findDataFileIn(directoryPart(stored));
-
-    if (found && stored.empty()) {
-        // First run started from the game's directory: remember the file
-        // itself, so the path names the data file and not a directory.
-        ini.writeString(keys::Section, keys::StartDir, platform::absolutePath(*found));
-    } else if (!found) {
-        if (auto picked = pickFile()) {
-            platform::clearAttributes(*picked);
-            ini.writeString(keys::Section, keys::StartDir, *picked);
-        } else {
-            choice.cancelled = true;
+        rememberChoice(ini, std::exchange(commandLineDataFile(), std::string()));
+    } else {
+        const std::string stored = ini.readString(keys::Section, keys::StartDir, "");
+        const auto found = findDataFileIn(directoryPart(stored));
+        if (found && stored.empty()) {
+            // First run started from the game's directory: remember the file
+            // itself, so the path names the data file and not a directory.
+            ini.writeString(keys::Section, keys::StartDir, platform::absolutePath(*found));
+        } else if (!found) {
+            if (auto picked = pickFile())
+                rememberChoice(ini, *picked);
+            else
+                choice.cancelled = true;
         }
     }
 
     // Always the stored value; with nothing stored there is no data file,
     // and the commands say so instead of opening some other path.
-    choice.path = dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
+    choice.path = rememberedFileToEdit(ini);
     return choice;
 }
 
@@ -108,9 +110,8 @@ std::optional<std::string> chooseDataFile(const IniStore& ini, const PickFile& p
     const auto picked = pickFile();
     if (!picked)
         return std::nullopt;
-    platform::clearAttributes(*picked);
-    ini.writeString(keys::Section, keys::StartDir, *picked);
-    return dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
+    rememberChoice(ini, *picked);
+    return rememberedFileToEdit(ini);
 }
 
 }  // namespace cvt

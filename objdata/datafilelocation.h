@@ -7,6 +7,8 @@
 #include "settings/cvtkini.h"
 
 #include <functional>
+#include "platform/fileio.h"
+
 #include <optional>
 #include <string>
 
@@ -16,7 +18,7 @@ inline constexpr const char* DataFileName = "objdat.dat";
 
 // Everything up to and including the last directory separator (on Windows
 // the last "\", ":" or "/"); empty when there is none.
-std::string directoryPart(const std::string& path);
+using platform::directoryPart;
 
 // The path of a regular file in `directory` (empty: the current directory)
 // whose name is "objdat.dat" in any case, as the directory spells it.

@@ -10,13 +10,6 @@ static_assert(CategoryCount == 8, "planSave picks a range with index & 7");
 
 namespace {
 
-// The 4-byte little-endian field at p.
-int32_t fieldAt(const unsigned char* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
-                                | uint32_t(p[3]) << 24);
-}
-
 // The walk's view of the file: a field is there only when it lies wholly
 // inside the file.
 class Bytes {

@@ -38,6 +38,13 @@ constexpr int64_t recordBase(uint32_t index)
 }
 }  // namespace layout
 
+// The 4-byte little-endian field at p.
+inline int32_t fieldAt(const unsigned char* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                | uint32_t(p[3]) << 24);
+}
+
 // Leaves the elements a resize() adds uninitialised: the planner sizes its
 // list for every record and fills only the slots it keeps, and clearing a
 // megabyte first would cost as much as the walk itself.

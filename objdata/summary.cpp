@@ -14,9 +14,7 @@ namespace {
 
 int32_t fieldAt(std::span<const unsigned char> b, int64_t offset)
 {
-    const auto at = static_cast<size_t>(offset);
-    return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8
-                                | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+    return cvt::fieldAt(b.data() + offset);
 }
 
 bool holds(std::span<const unsigned char> b, int64_t offset, int64_t width)
@@ -97,15 +95,30 @@ DataFileSummary summarizeDataFile(std::span<const unsigned char> fileBytes)
     return summary;
 }
 
-DataFileSummary readDataFileSummary(const std::string& path)
+namespace {
+
+// Up to `limit` bytes from the data file's start, holding the record count
+// at least.
+std::vector<unsigned char> readDataFileStart(const std::string& path, int64_t limit)
 {
     if (path.empty())
         throw UserError(text::NoDataFile);
-    const std::vector<unsigned char> bytes = platform::readFileStart(
-        path, static_cast<size_t>(layout::recordBase(layout::MaxRecords)));
+    std::vector<unsigned char> bytes = platform::readFileStart(path, static_cast<size_t>(limit));
     if (!recordCount(bytes))
         throwFileError(filecode::ReadBeyondEnd);
-    return summarizeDataFile(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+DataFileSummary readDataFileSummary(const std::string& path)
+{
+    return summarizeDataFile(readDataFileStart(path, layout::recordBase(layout::MaxRecords)));
+}
+
+void checkDataFileReadable(const std::string& path)
+{
+    (void)readDataFileStart(path, layout::HeaderSize);
 }
 
 }  // namespace cvt

@@ -50,4 +50,7 @@ DataFileSummary summarizeDataFile(std::span<const unsigned char> fileBytes);
 // record count.
 DataFileSummary readDataFileSummary(const std::string& path);
 
+// The same checks without the summary: reads no more than the header.
+void checkDataFileReadable(const std::string& path);
+
 }  // namespace cvt

@@ -26,12 +26,23 @@ bool fileExists(const std::string& path);
 // false on failure; callers may ignore it.
 bool clearAttributes(const std::string& path);
 
+// The running executable's full path; empty when the system cannot tell.
+std::string executablePath();
+
 // Directory of the running executable, ending with the system's separator.
 std::string executableDirectory();
 
 // The characters after which a path's file name starts: "/" on POSIX; on
 // Windows "\", ":" (a drive with no folder, "D:objdat.dat") and "/".
 std::string_view directorySeparators();
+
+// Everything up to and including the last directory separator; empty when
+// there is none.
+inline std::string directoryPart(const std::string& path)
+{
+    const auto sep = path.find_last_of(directorySeparators());
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
 
 // The names in `directory` ("" for the current directory; a trailing
 // separator is allowed), "." and ".." left out. Empty when it cannot be read.

@@ -95,8 +95,7 @@ void IniStore::removeKeys(const std::string& section, std::span<const char* cons
 
 std::string IniStore::folder() const
 {
-    const auto sep = path_.find_last_of(platform::directorySeparators());
-    return sep == std::string::npos ? std::string() : path_.substr(0, sep + 1);
+    return platform::directoryPart(path_);
 }
 
 }  // namespace cvt

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +19,6 @@ EntryKind entryKind(const std::string& path)
 }
 
 namespace {
-
-bool writeAll(int fd, const unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Moves `from` to `to` unless `to` exists. Not every file system knows the
 // no-replace rename; a hard link is the older way of the same, and a plain
@@ -53,14 +38,6 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
@@ -72,8 +49,8 @@ bool createFileOnce(const std::string& path, std::span<const unsigned char> data
     if (::stat(modelPath.c_str(), &model) != 0)
         return false;
 
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    const int fd = createBeside(path, tmp);
     if (fd < 0)
         return false;
     FileHandle handle(fd);
@@ -84,12 +61,7 @@ bool createFileOnce(const std::string& path, std::span<const unsigned char> data
         ::unlink(tmp.c_str());
         return false;
     }
-    // The new name itself made durable; the copy is complete either way.
-    const int dirfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    syncFolderOf(path);  // the new name itself; the copy is complete either way
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/posix/posixfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,15 +29,8 @@ bool streamAvailable(Stream stream)
 
 void writeStream(Stream stream, std::string_view text)
 {
-    const int fd = descriptor(stream);
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
+    // Nobody to tell when the stream itself fails.
+    (void)writeAll(descriptor(stream), text.data(), text.size());
 }
 
 bool inputIsTerminal()

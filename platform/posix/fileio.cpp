@@ -16,8 +16,6 @@
 
 namespace cvt::platform {
 
-namespace {
-
 std::string parentDirectory(const std::string& path)
 {
     auto slash = path.find_last_of('/');
@@ -28,10 +26,11 @@ std::string parentDirectory(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool writeAll(int fd, const char* data, size_t size)
+bool writeAll(int fd, const void* data, size_t size)
 {
+    auto* at = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = ::write(fd, at, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -39,13 +38,20 @@ bool writeAll(int fd, const char* data, size_t size)
         }
         if (n == 0)
             return false;
-        data += n;
+        at += n;
         size -= static_cast<size_t>(n);
     }
     return true;
 }
 
-}  // namespace
+void syncFolderOf(const std::string& path)
+{
+    const int dirfd = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+}
 
 void throwOpenError(int err, const std::string& path)
 {
@@ -121,15 +127,19 @@ bool clearAttributes(const std::string& path)
     return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-std::string executableDirectory()
+std::string executablePath()
 {
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0)
-        return "./";
-    std::string exe(buf.data(), static_cast<size_t>(n));
-    auto slash = exe.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+        return {};
+    return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+std::string executableDirectory()
+{
+    const std::string dir = directoryPart(executablePath());
+    return dir.empty() ? std::string("./") : dir;
 }
 
 namespace {
@@ -154,6 +164,8 @@ bool resolveLinks(std::string& path)
     return false;
 }
 
+}  // namespace
+
 // Creates a file of a new name beside `path` for writing. Its mode is 0666
 // less the umask, as for any new file, without touching the umask, which
 // other threads may be relying on at this moment.
@@ -173,7 +185,6 @@ int createBeside(const std::string& path, std::string& created)
     return -1;
 }
 
-}  // namespace
 std::string_view directorySeparators()
 {
     return "/";
@@ -248,12 +259,7 @@ bool replaceFileContents(const std::string& path, const std::string& data)
         ::unlink(tmpPath.c_str());
         return false;
     }
-    // Make the rename itself durable; a failure here no longer risks the data.
-    int dirfd = ::open(parentDirectory(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    syncFolderOf(target);  // the rename itself
     return true;
 }
 

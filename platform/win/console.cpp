@@ -67,13 +67,8 @@ void writeStream(Stream stream, std::string_view text)
         }
         return;
     }
-    while (!text.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 1 << 20));
-        if (!::WriteFile(h, text.data(), chunk, &written, nullptr) || written == 0)
-            return;
-        text.remove_prefix(written);
-    }
+    // Nobody to tell when the stream itself fails.
+    (void)win::writeAll(h, text.data(), text.size());
 }
 
 bool inputIsTerminal()

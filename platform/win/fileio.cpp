@@ -10,42 +10,12 @@ namespace cvt::platform {
 using win::Handle;
 using win::isDevicePath;
 using win::longPath;
+using win::systemPath;
+using win::writeAll;
 using cvt::narrow;
 using cvt::widen;
 
 namespace {
-
-bool writeAll(HANDLE h, const char* data, size_t size)
-{
-    while (size > 0) {
-        const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// A name beside `path` that no other writer picks: the process and a counter.
-std::wstring temporaryName(const std::wstring& path)
-{
-    static std::atomic<unsigned> counter{0};
-    wchar_t suffix[40];
-    ::swprintf(suffix, 40, L".%lx-%x.tmp", ::GetCurrentProcessId(), counter.fetch_add(1));
-    return path + suffix;
-}
-
-// The path to give the system for a file the program was given: a device
-// never, else the long form. Empty when there is none.
-std::wstring systemPath(const std::string& path)
-{
-    const std::wstring given = widen(path);
-    if (given.empty() || isDevicePath(given))
-        return {};
-    return longPath(given);
-}
 
 bool setSize(HANDLE h, uint64_t size)
 {
@@ -157,26 +127,31 @@ std::string_view directorySeparators()
     return "\\:/";
 }
 
-std::string executableDirectory()
+std::string executablePath()
 {
     std::vector<wchar_t> buf(MAX_PATH + 1);
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0)
-            return ".\\";
-        if (n < buf.size() - 1) {
-            std::wstring exe(buf.data(), n);
-            auto sep = exe.find_last_of(L"\\:/");
-            std::wstring dir = sep == std::wstring::npos ? std::wstring() : exe.substr(0, sep + 1);
-            if (dir.empty() || dir.back() != L'\\')
-                dir += L'\\';
-            return narrow(dir);
-        }
+            return {};
+        if (n < buf.size() - 1)
+            return narrow(std::wstring_view(buf.data(), n));
         // Cut short: try again with room for the longest path Windows allows.
         if (buf.size() > 32768)
-            return ".\\";
+            return {};
         buf.resize(buf.size() * 4);
     }
+}
+
+std::string executableDirectory()
+{
+    const std::string exe = executablePath();
+    if (exe.empty())
+        return ".\\";
+    std::string dir = directoryPart(exe);
+    if (dir.empty() || dir.back() != '\\')
+        dir += '\\';
+    return dir;
 }
 
 std::vector<std::string> directoryEntries(const std::string& directory)
@@ -224,14 +199,7 @@ bool replaceFileContents(const std::string& path, const std::string& data)
         return false;
 
     std::wstring tmp;
-    Handle file;
-    for (int attempt = 0; attempt < 16 && !file.valid(); ++attempt) {
-        tmp = temporaryName(target);
-        file = Handle(::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid() && ::GetLastError() != ERROR_FILE_EXISTS)
-            return false;
-    }
+    Handle file = win::createBeside(target, tmp);
     if (!file.valid())
         return false;
 

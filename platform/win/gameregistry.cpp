@@ -8,33 +8,48 @@ namespace cvt::platform {
 
 namespace {
 
-// A string value of at most a long path's length; empty when missing.
-std::string stringValue(HKEY root, const wchar_t* subKey, const wchar_t* name, REGSAM view)
+// A string value of an open key, of at most a long path's length, expanded
+// when it asks to be; empty when missing.
+std::string valueOf(HKEY key, const wchar_t* name)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
-        return {};
-    std::wstring value(32768, L'\0');
-    DWORD size = DWORD(value.size() * sizeof(wchar_t));
+    constexpr DWORD Longest = 32768;  // characters
     DWORD type = 0;
-    const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type,
-                                            reinterpret_cast<BYTE*>(value.data()), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS
+        || (type != REG_SZ && type != REG_EXPAND_SZ) || size > Longest * sizeof(wchar_t))
+        return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(value.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size)
+            != ERROR_SUCCESS
+        || (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
     value.resize(size / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0')
         value.pop_back();
     if (type == REG_EXPAND_SZ) {
-        std::wstring expanded(32768, L'\0');
-        const DWORD n = ExpandEnvironmentStringsW(value.c_str(), expanded.data(),
-                                                  DWORD(expanded.size()));
-        if (n == 0 || n > expanded.size())
+        const DWORD needed = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+        if (needed == 0 || needed > Longest)
+            return {};
+        std::wstring expanded(needed, L'\0');
+        const DWORD n = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), needed);
+        if (n == 0 || n > needed)
             return {};
         expanded.resize(n - 1);
         value = expanded;
     }
     return narrow(value);
+}
+
+// The same for a key below `root`, opened for that one value.
+std::string stringValue(HKEY root, const wchar_t* subKey, const wchar_t* name, REGSAM view)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
+        return {};
+    std::string value = valueOf(key, name);
+    RegCloseKey(key);
+    return value;
 }
 
 void addUninstallEntries(HKEY root, REGSAM view, std::vector<UninstallEntry>& out)
@@ -54,9 +69,11 @@ void addUninstallEntries(HKEY root, REGSAM view, std::vector<UninstallEntry>& ou
             break;
         if (status != ERROR_SUCCESS)
             continue;
-        const std::wstring entry = std::wstring(uninstall) + L"\\" + name;
-        UninstallEntry e{stringValue(root, entry.c_str(), L"DisplayName", view),
-                         stringValue(root, entry.c_str(), L"InstallLocation", view)};
+        HKEY entry = nullptr;
+        if (RegOpenKeyExW(key, name, 0, KEY_QUERY_VALUE | view, &entry) != ERROR_SUCCESS)
+            continue;
+        UninstallEntry e{valueOf(entry, L"DisplayName"), valueOf(entry, L"InstallLocation")};
+        RegCloseKey(entry);
         if (!e.displayName.empty() && !e.installLocation.empty())
             out.push_back(std::move(e));
     }

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cwctype>
+#include <initializer_list>
 #include <vector>
 
 namespace cvt::platform {
@@ -165,16 +166,26 @@ ProgramFolder programFolder()
     return folder;
 }
 
-std::vector<std::string> systemFolders()
+namespace {
+
+// The known folders of these ids that the system has, as full paths.
+std::vector<std::string> knownFolders(std::initializer_list<const KNOWNFOLDERID*> ids)
 {
     std::vector<std::string> folders;
-    for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
-                                    &FOLDERID_ProgramFilesX64, &FOLDERID_Windows}) {
+    for (const KNOWNFOLDERID* id : ids) {
         const std::wstring folder = knownFolder(*id);
         if (isAbsolute(folder))
             folders.push_back(cvt::narrow(folder));
     }
     return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> systemFolders()
+{
+    return knownFolders({&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
+                         &FOLDERID_ProgramFilesX64, &FOLDERID_Windows});
 }
 
 bool isSystemLocation(const std::string& folder, const std::vector<std::string>& systemFolders)
@@ -199,13 +210,8 @@ bool isInstallPrefixBin(const std::string&)
 std::optional<std::string> fileTheGameReads(const std::string& path)
 {
     // The folders Windows virtualizes for a program like the game.
-    std::vector<std::string> virtualized;
-    for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
-                                    &FOLDERID_Windows, &FOLDERID_ProgramData}) {
-        const std::wstring folder = knownFolder(*id);
-        if (isAbsolute(folder))
-            virtualized.push_back(cvt::narrow(folder));
-    }
+    const std::vector<std::string> virtualized = knownFolders(
+        {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86, &FOLDERID_Windows, &FOLDERID_ProgramData});
     const std::wstring local = knownFolder(FOLDERID_LocalAppData);
     if (!isAbsolute(local))
         return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include "common/errors.h"
 
+#include <atomic>
+#include <cwchar>
+
 #include <vector>
 
 namespace cvt::platform::win {
@@ -71,6 +74,44 @@ bool nameTooLong(const std::wstring& path)
         start = end + 1;
     }
     return false;
+}
+
+std::wstring systemPath(const std::string& path)
+{
+    const std::wstring given = widen(path);
+    if (given.empty() || isDevicePath(given))
+        return {};
+    return longPath(given);
+}
+
+bool writeAll(HANDLE h, const void* data, size_t size)
+{
+    auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(h, at, chunk, &written, nullptr) || written == 0)
+            return false;
+        at += written;
+        size -= written;
+    }
+    return true;
+}
+
+Handle createBeside(const std::wstring& path, std::wstring& created)
+{
+    // The process and a counter: a name no other writer picks.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        wchar_t suffix[40];
+        ::swprintf(suffix, 40, L".%lx-%x.tmp", ::GetCurrentProcessId(), counter.fetch_add(1));
+        created = path + suffix;
+        Handle file(::CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid() || ::GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return Handle();
 }
 
 std::wstring dataFileOpenPath(const std::string& path)

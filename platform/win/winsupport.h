@@ -103,4 +103,15 @@ private:
 // denied"). Throws those failures.
 std::wstring dataFileOpenPath(const std::string& path);
 
+// The path to give the system for any other file the program was given: a
+// device never, else the long form. Empty when there is none.
+std::wstring systemPath(const std::string& path);
+
+// Writes all `size` bytes to `h` at its file pointer; false on any failure.
+bool writeAll(HANDLE h, const void* data, size_t size);
+
+// A new file beside `path` (a system path), named after it, for writing
+// only and shared with no one; its name in `created`. Invalid on failure.
+Handle createBeside(const std::wstring& path, std::wstring& created);
+
 }  // namespace cvt::platform::win

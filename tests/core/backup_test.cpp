@@ -17,6 +17,7 @@ namespace {
 using cvt::test::failureOf;
 using cvt::test::fieldAt;
 using cvt::test::makeDataFile;
+using cvt::test::namesIn;
 using cvt::test::readBytes;
 using cvt::test::Record;
 using cvt::test::TempDir;
@@ -36,15 +37,6 @@ std::string stockFile()
     std::string bytes = makeDataFile(records);
     bytes.append("trailing bytes the walk never reads");  // no multiple of four
     return bytes;
-}
-
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(cvt::test::fsPath(directory)))
-        names.push_back(cvt::test::utf8Of(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class Backup : public testing::Test {

@@ -41,6 +41,7 @@ namespace {
 
 using cvt::test::fieldAt;
 using cvt::test::makeDataFile;
+using cvt::test::namesIn;
 using cvt::test::readBytes;
 using cvt::test::Record;
 using cvt::test::TempDir;
@@ -131,15 +132,6 @@ rlim_t limitLeaving(int free)
     for (int fd : opened)
         ::close(fd);
     return static_cast<rlim_t>(opened.back());
-}
-
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class Faults : public testing::Test {

@@ -336,10 +336,7 @@ TEST(WindowsSettings, SettingsFileHeldOpenByAnotherProgram)
     const std::string path = dir.file("cvtk.INI");
     const std::string before = "; mine\r\n[settings]\r\nacmax=1\r\n";
     const auto onlyTheSettingsFile = [&] {
-        int entries = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(cvt::test::fsPath(dir.path())))
-            entries += entry.path().filename() == "cvtk.INI" ? 1 : 100;
-        return entries == 1;
+        return cvt::test::namesIn(dir.path()) == std::vector<std::string>{"cvtk.INI"};
     };
 
     // Let go within the wait: the write succeeds.

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "objdata/objdat.h"
 
+#include <algorithm>
 #include <filesystem>
 #ifdef _WIN32
 #include "common/utf16.h"
@@ -113,6 +114,15 @@ bool makeSymbolicLink(const std::string& target, const std::string& link)
 #else
     return ::symlink(target.c_str(), link.c_str()) == 0;
 #endif
+}
+
+std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(fsPath(directory)))
+        names.push_back(utf8Of(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string readBytes(const std::string& path)

@@ -39,6 +39,9 @@ std::string failureOf(const std::function<void()>& command);
 // system or the account may not make one.
 bool makeSymbolicLink(const std::string& target, const std::string& link);
 
+// The names of the entries in `directory`, sorted.
+std::vector<std::string> namesIn(const std::string& directory);
+
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 

@@ -4,10 +4,10 @@
 // of the data file as it was.
 
 #include "common/datafilepath.h"
+#include "fakedialogs.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "ui/qt/cvtk2.h"
-#include "ui/qt/dialogs.h"
 #include "ui/qt/widgets/checkgroup.h"
 #include "ui/qt/widgets/rangefield.h"
 
@@ -19,17 +19,6 @@
 #include <filesystem>
 
 namespace {
-
-class NoDialogs : public cvt::ui::Dialogs {
-public:
-    QStringList errors;
-    void errorBox(QWidget*, const QString&, const QString& text) override { errors << text; }
-    std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest&) override
-    {
-        return std::nullopt;
-    }
-    void execModal(QDialog&) override {}
-};
 
 // Each category's records hold values of their own, as a game ships them.
 const std::vector<cvt::test::Record> Records = {
@@ -104,8 +93,7 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(cli.readAllStandardOutput(), QByteArray());
 
-    NoDialogs dialogs;
-    cvt::ui::setDialogs(&dialogs);
+    cvt::test::FakeDialogs dialogs;
     cvt::DataFilePath = dir.file("window") + "/objdat.dat";
     {
         cvt::IniStore ini(dir.file("window") + "/cvtk.INI");
@@ -118,7 +106,6 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
             form.goptions->item(0)->click();
         form.Save1->trigger();
     }
-    cvt::ui::setDialogs(nullptr);
     cvt::DataFilePath.clear();
     QCOMPARE(dialogs.errors, QStringList{});
 

@@ -10,6 +10,7 @@
 #include "objdata/categories.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
+#include "support/winfiles.h"
 #include "ui/win32/application.h"
 #include "ui/win32/elevation.h"
 #include "ui/win32/startup.h"
@@ -308,6 +309,16 @@ TEST_F(Win32Windows, OptionClicksWriteTheirPresetEachTime)
     EXPECT_EQ(again.goptions().value, 1);
 }
 
+// Chooses a menu item as the user does: the menu's command message.
+void chooseFromMenu(TForm2& form, const char* item)
+{
+    const layout::Control* c = layout::find(layout::Form2, item);
+    ASSERT_NE(c, nullptr);
+    const int id =
+        cvt::win::FirstControlId + cvt::win::IdsPerControl * int(c - layout::Form2.controls.data());
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
 TEST_F(Win32Windows, SaveWritesTheFieldsAsTypedAndTheOption)
 {
     Game game;
@@ -321,10 +332,7 @@ TEST_F(Win32Windows, SaveWritesTheFieldsAsTypedAndTheOption)
     SetWindowTextW(form2.field(7)->edit(), L"50000");
 
     // Through the menu, as the user chooses it.
-    const layout::Control* save = layout::find(layout::Form2, "Save1");
-    const int saveId =
-        cvt::win::FirstControlId + cvt::win::IdsPerControl * int(save - layout::Form2.controls.data());
-    SendMessageW(form2.hwnd(), WM_COMMAND, MAKEWPARAM(saveId, 0), 0);
+    chooseFromMenu(form2, "Save1");
 
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     const std::string bytes = game.bytes();
@@ -343,16 +351,6 @@ TEST_F(Win32Windows, SaveWritesTheFieldsAsTypedAndTheOption)
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "firemax", 0), 50000);
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, "vehmax", 0), 1000);
     EXPECT_EQ(game.ini.readInteger(cvt::keys::Section, cvt::keys::Flash, -1), 0);
-}
-
-// Chooses a menu item as the user does: the menu's command message.
-void chooseFromMenu(TForm2& form, const char* item)
-{
-    const layout::Control* c = layout::find(layout::Form2, item);
-    ASSERT_NE(c, nullptr);
-    const int id =
-        cvt::win::FirstControlId + cvt::win::IdsPerControl * int(c - layout::Form2.controls.data());
-    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 // The fields start from the file; Restore asks, then gives back the game's
@@ -442,8 +440,7 @@ std::vector<std::string> argumentsOf(const std::wstring& commandLine)
 
 void setReadOnly(const std::string& path, bool readOnly)
 {
-    ASSERT_TRUE(SetFileAttributesW(cvt::widen(path).c_str(),
-                                   readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+    cvt::test::setFileAttributes(path, readOnly ? cvt::test::ReadOnlyAttribute : FILE_ATTRIBUTE_NORMAL);
 }
 
 struct ElevationFacts {

@@ -33,12 +33,8 @@ void TForm1::onShown()
 void TForm1::FormShow()
 {
     runHandler([&] {
-        const auto choice = cvt::locateDataFile(cvtkini, [&]() -> std::optional<std::string> {
-            const auto picked = cvt::win::dialogs().openFile(hwnd(), OpenDialog1);
-            if (!picked)
-                return std::nullopt;
-            return cvt::narrow(*picked);
-        });
+        const auto choice = cvt::locateDataFile(
+            cvtkini, [&] { return cvt::win::askForDataFile(hwnd(), OpenDialog1); });
         if (choice.cancelled)
             cvt::win::requestTermination();
         cvt::DataFilePath = choice.path;

@@ -105,11 +105,8 @@ void TForm2::About1Click()
 void TForm2::Open1Click()
 {
     runHandler([&] {
-        const auto picked = cvt::chooseDataFile(cvtkini_, [&]() -> std::optional<std::string> {
-            const auto file = cvt::win::dialogs().openFile(hwnd(), cvt::win::dataFileRequest());
-            if (!file)
-                return std::nullopt;
-            return cvt::narrow(*file);
+        const auto picked = cvt::chooseDataFile(cvtkini_, [&] {
+            return cvt::win::askForDataFile(hwnd(), cvt::win::dataFileRequest());
         });
         if (!picked)
             return;

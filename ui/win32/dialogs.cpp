@@ -3,10 +3,11 @@
 #include "common/texts.h"
 #include "common/utf16.h"
 #include "objdata/gameplaces.h"
+#include "platform/fileio.h"
 #include "ui/win32/aboutbox.h"
+#include "ui/win32/com.h"
 
 #include <commdlg.h>
-#include <objbase.h>
 #include <shellapi.h>
 #include <shobjidl.h>
 
@@ -27,15 +28,11 @@ namespace {
 std::optional<std::wstring> itemDialog(HWND owner, const OpenFileRequest& request, bool& available)
 {
     available = false;
-    IFileOpenDialog* dialog = nullptr;
+    ComPtr<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&dialog))))
         return std::nullopt;
     available = true;
-    struct Release {
-        IFileOpenDialog* d;
-        ~Release() { d->Release(); }
-    } release{dialog};
 
     dialog->SetTitle(request.title.c_str());
     const COMDLG_FILTERSPEC filter{request.filterName.c_str(), request.mask.c_str()};
@@ -48,15 +45,13 @@ std::optional<std::wstring> itemDialog(HWND owner, const OpenFileRequest& reques
     options &= ~FILEOPENDIALOGOPTIONS(FOS_FILEMUSTEXIST);
     dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
     for (const std::wstring& place : request.places) {
-        IShellItem* item = nullptr;
-        if (SUCCEEDED(SHCreateItemFromParsingName(place.c_str(), nullptr, IID_PPV_ARGS(&item)))) {
+        ComPtr<IShellItem> item;
+        if (SUCCEEDED(SHCreateItemFromParsingName(place.c_str(), nullptr, IID_PPV_ARGS(&item))))
             dialog->AddPlace(item, FDAP_BOTTOM);  // a place it cannot show is left out
-            item->Release();
-        }
     }
     if (FAILED(dialog->Show(owner)))
         return std::nullopt;  // cancelled, or it could not open: as a cancel
-    IShellItem* result = nullptr;
+    ComPtr<IShellItem> result;
     if (FAILED(dialog->GetResult(&result)))
         return std::nullopt;
     std::optional<std::wstring> path;
@@ -65,7 +60,6 @@ std::optional<std::wstring> itemDialog(HWND owner, const OpenFileRequest& reques
         path = std::wstring(name);
         CoTaskMemFree(name);
     }
-    result->Release();
     return path;
 }
 
@@ -100,13 +94,11 @@ std::optional<std::wstring> classicDialog(HWND owner, const OpenFileRequest& req
 std::optional<std::wstring> Dialogs::openFile(HWND owner, const OpenFileRequest& request)
 {
     // The item dialog is a COM object; this thread may not have COM yet.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     bool available = false;
     auto picked = itemDialog(owner, request, available);
     if (!available)
         picked = classicDialog(owner, request);
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return picked;
 }
 
@@ -124,8 +116,7 @@ bool Dialogs::question(HWND owner, const std::wstring& title, const std::wstring
 
 Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parameters)
 {
-    std::wstring program(32768, L'\0');
-    program.resize(GetModuleFileNameW(nullptr, program.data(), DWORD(program.size())));
+    const std::wstring program = widen(platform::executablePath());
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // The process to wait for; the prompt done before the call returns.
@@ -136,11 +127,13 @@ Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parame
     info.lpParameters = parameters.c_str();
     info.nShow = SW_SHOWNORMAL;
     // The shell may hand the verb to an extension of its own, through COM.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const bool started = ShellExecuteExW(&info);
-    const DWORD startError = started ? 0 : GetLastError();
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    bool started;
+    DWORD startError;
+    {
+        const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        started = ShellExecuteExW(&info);
+        startError = started ? 0 : GetLastError();
+    }
     if (!started)
         return {startError, 0};
     if (!info.hProcess)
@@ -178,12 +171,19 @@ Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parame
 
 OpenFileRequest dataFileRequest()
 {
-    OpenFileRequest request{widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
-                            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt),
-                            {}};
+    return {widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
+            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt), {}};
+}
+
+std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request)
+{
+    // Looked for only now: most runs find the file and never ask.
     for (const std::string& place : findWindowsGamePlaces(platform::readGameRegistry()))
         request.places.push_back(widen(place));
-    return request;
+    const auto picked = dialogs().openFile(owner, request);
+    if (!picked)
+        return std::nullopt;
+    return narrow(*picked);
 }
 
 namespace {

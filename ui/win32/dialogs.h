@@ -48,9 +48,13 @@ public:
 };
 
 // The data file's open dialog, as the welcome window first shows it and the
-// main window's "Open" shows it again, with the places where the game may
-// be: its install folder and the Steam libraries.
+// main window's "Open" shows it again: its title, filter and extension.
 OpenFileRequest dataFileRequest();
+
+// Shows `request` owned by `owner`, with the places where the game may be
+// (its install folder, the Steam libraries) in its side bar. The picked
+// file's path, or nullopt when cancelled.
+std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request);
 
 Dialogs& dialogs();
 void setDialogs(Dialogs* replacement);  // nullptr: the real dialogs again

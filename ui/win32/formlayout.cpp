@@ -3,8 +3,6 @@
 #include "ui/win32/application.h"
 #include "ui/win32/formparts.h"
 
-#include <commctrl.h>
-
 // Layout: fonts, places and sizes at the window's DPI, the client area that
 // holds them, and the window centred on its screen.
 

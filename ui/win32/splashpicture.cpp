@@ -2,9 +2,9 @@
 
 #include "common/errors.h"
 #include "common/texts.h"
+#include "ui/win32/com.h"
 #include "ui/win32/resources.h"
 
-#include <objbase.h>
 #include <wincodec.h>
 
 #include <cstdio>
@@ -12,20 +12,6 @@
 namespace cvt::win {
 
 namespace {
-
-// Releases a COM interface at the end of its scope.
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr()
-    {
-        if (p)
-            p->Release();
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
 
 [[noreturn]] void fail(const char* step, HRESULT hr)
 {
@@ -45,16 +31,7 @@ void check(const char* step, HRESULT hr)
 
 HBITMAP decodePicture(const void* bytes, size_t size, int width, int height)
 {
-    // The caller's thread may already have COM; either way it stays usable.
-    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    struct Uninit {
-        bool active;
-        ~Uninit()
-        {
-            if (active)
-                CoUninitialize();
-        }
-    } uninit{SUCCEEDED(init)};
+    const ComScope com;
 
     ComPtr<IWICImagingFactory> factory;
     check("Creating the imaging factory",
