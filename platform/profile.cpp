@@ -103,6 +103,18 @@ std::string_view unquote(std::string_view v)
     return v;
 }
 
+// A value as its line holds it: one that a read would not give back as it
+// stands (blanks at either end, which a read trims, or a pair of matching
+// quotes around it, which a read removes) goes in double quotes, which a read
+// removes again. A picked file name may well end in a blank.
+std::string storedValue(std::string_view value)
+{
+    const bool blankAtAnEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (blankAtAnEnd || unquote(value).size() != value.size())
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
 std::string_view firstLineEnding(std::string_view text, const std::vector<Line>& lines)
 {
     for (const Line& l : lines)
@@ -181,7 +193,7 @@ std::string profileUpdate(std::string_view text, std::string_view section,
         if (p.kind == Parsed::Key && sameName(p.name, key)) {
             // Replace this line's content; its line ending and every other byte stay.
             std::string out(text.substr(0, l.begin));
-            out.append(p.name).append("=").append(value);
+            out.append(p.name).append("=").append(storedValue(value));
             out.append(text.substr(l.begin + l.length));
             return out;
         }
@@ -194,7 +206,7 @@ std::string profileUpdate(std::string_view text, std::string_view section,
         if (!lines.empty() && lines.back().eol == 0)
             out.append(eol);
         out.append("[").append(section).append("]").append(eol);
-        out.append(key).append("=").append(value).append(eol);
+        out.append(key).append("=").append(storedValue(value)).append(eol);
         return out;
     }
 
@@ -203,7 +215,7 @@ std::string profileUpdate(std::string_view text, std::string_view section,
     std::string out(text.substr(0, insertAt));
     if (after.eol == 0)
         out.append(eol);
-    out.append(key).append("=").append(value).append(eol);
+    out.append(key).append("=").append(storedValue(value)).append(eol);
     out.append(text.substr(insertAt));
     return out;
 }

@@ -27,6 +27,8 @@ std::optional<std::string> profileLookup(std::string_view text, std::string_view
 // place, or the key added at the end of its section, or the section added at
 // the end of the text. Line endings follow the text's first line ending
 // (CRLF for an empty text); a byte-order mark at the start stays there.
+// A value with blanks at either end or in a pair of matching quotes is
+// written in double quotes, so that profileLookup gives it back exactly.
 std::string profileUpdate(std::string_view text, std::string_view section,
                           std::string_view key, std::string_view value);
 

@@ -192,10 +192,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "[settings]\racmax=1\rflash=1\r"},
         UpdateCase{"key_without_equals_gets_value", "[settings]\nflash\n", "flash", "1",
                    "[settings]\nflash=1\n"},
+        UpdateCase{"value_ending_in_a_blank_quoted", "[settings]\nstartdir=/g/objdat.dat\n",
+                   "startdir", "/g/objdat.dat ", "[settings]\nstartdir=\"/g/objdat.dat \"\n"},
         UpdateCase{"byte_order_mark_kept_and_section_found",
                    "\xEF\xBB\xBF[settings]\r\nacmax=1\r\n", "acmax", "2",
                    "\xEF\xBB\xBF[settings]\r\nacmax=2\r\n"}),
     [](const testing::TestParamInfo<UpdateCase>& p) { return std::string(p.param.name); });
+
+// Whatever a value is, the file gives it back: blanks at its ends and quotes
+// around it would otherwise be read away (a file name ending in a blank
+// would name another file). Values the reader never changed go in as they
+// are, so files stay as earlier versions wrote them.
+TEST(IniStore, EveryValueReadsBackExactly)
+{
+    struct Case {
+        std::string value;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/g/objdat.dat ", "startdir=\"/g/objdat.dat \""},
+        {" /g/objdat.dat", "startdir=\" /g/objdat.dat\""},
+        {"\tobjdat.dat\t", "startdir=\"\tobjdat.dat\t\""},
+        {"\"/g/objdat.dat\"", "startdir=\"\"/g/objdat.dat\"\""},
+        {"'x'", "startdir=\"'x'\""},
+        {"\"\"", "startdir=\"\"\"\""},
+        {" ", "startdir=\" \""},
+        {"", "startdir="},
+        {"\"", "startdir=\""},
+        {"/a b/\"c\" d", "startdir=/a b/\"c\" d"},
+        {"/g/objdat.dat", "startdir=/g/objdat.dat"},
+    };
+    cvt::test::TempDir dir;
+    const std::string path = dir.file("cvtk.INI");
+    for (const Case& c : cases) {
+        cvt::IniStore(path).writeString("settings", "startdir", c.value);
+        EXPECT_EQ(cvt::test::readBytes(path), "[settings]\r\n" + c.line + "\r\n") << c.value;
+        EXPECT_EQ(cvt::IniStore(path).readString("settings", "startdir", "(missing)"), c.value);
+    }
+}
 
 TEST(IniStore, FirstRunReadsDefaultsAndWritingCreatesTheFile)
 {
