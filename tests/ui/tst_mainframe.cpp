@@ -6,6 +6,7 @@
 #include "ui/qt/cvtk2.h"
 #include "ui/qt/termination.h"
 #include "ui/qt/widgets/bevel.h"
+#include "ui/qt/widgets/label3d.h"
 #include "ui/qt/widgets/simplelabel.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,41 @@ private slots:
         QCOMPARE(form.Bevel1->geometry(), QRect(0, 0, 433, 9));
         QCOMPARE(form.SL1->pos(), QPoint(8, 256));
         QCOMPARE(form.SL1->text(), QString("Directory in use"));
+    }
+
+    // Each category label shows its whole word inside its border. The
+    // label is painted again, much wider and with the text in a colour of
+    // its own, to find the text's last column. "Air Defenses" is wider than
+    // its label at this font whatever the indent, and is cut.
+    void categoryLabelsShowTheirWholeText()
+    {
+        cvt::test::TempDir dir;
+        TForm2 form{cvt::IniStore(dir.file("cvtk.INI"))};
+        int checked = 0;
+        for (const auto* label : form.findChildren<cvt::ui::Label3D*>()) {
+            if (label->width() > 150 || label->text() == "Air Defenses")
+                continue;  // the group captions, and the one that cannot fit
+            cvt::ui::Label3D wide(label->text());
+            QPalette palette = wide.palette();
+            palette.setColor(QPalette::WindowText, Qt::red);
+            palette.setColor(QPalette::Dark, Qt::blue);
+            palette.setColor(QPalette::Light, Qt::white);
+            palette.setColor(QPalette::Window, Qt::white);
+            wide.setPalette(palette);
+            wide.resize(300, label->height());
+            const QImage shot = wide.grab().toImage();
+            int last = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    if (const QColor c = shot.pixelColor(x, y); c.red() > c.green() + 16)
+                        last = x;
+            // The border is the last column; the text must end before it.
+            QVERIFY2(last > 0 && last <= label->width() - 2,
+                     qPrintable(QString("\"%1\" ends at column %2 of %3")
+                                    .arg(label->text()).arg(last).arg(label->width())));
+            ++checked;
+        }
+        QCOMPARE(checked, 7);
     }
 
     void menuHasItsTopLevelCommands()

@@ -58,6 +58,9 @@ inline constexpr Font ControlFont{"MS Sans Serif", 11, 0, false, false};
 inline constexpr Font CaptionFont{"Arial", 13, 0, true, true};
 // The category labels and the two group captions, drawn as raised 3D text.
 inline constexpr Font Label3DFont{"Arial", 16, 0, true, false};
+// Space between a raised label's left border and its text: "Explosions" at
+// Label3DFont fills its label but for three pixels.
+inline constexpr int Label3DTextIndent = 3;
 // The program's name in the About box.
 inline constexpr Font AboutNameFont{"MS Sans Serif", 0, 18, true, false};
 

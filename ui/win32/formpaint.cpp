@@ -124,7 +124,7 @@ void Form::drawItem(const DRAWITEMSTRUCT& item)
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         HGDIOBJ old = SelectObject(dc, font(c->font));
         RECT t = r;
-        t.left += scaled(4, dpi_);
+        t.left += scaled(layout::Label3DTextIndent, dpi_);
         drawRaisedText(dc, t, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX, light,
                        dark, face);
         SelectObject(dc, old);

@@ -7,10 +7,6 @@
 
 namespace cvt::ui {
 
-namespace {
-constexpr int TextIndent = 4;
-}
-
 QFont captionFont3D()
 {
     return toQFont(layout::Label3DFont);
@@ -40,7 +36,7 @@ void Label3D::paintEvent(QPaintEvent*)
     QPainter painter(this);
     qDrawShadePanel(&painter, rect(), palette(), /*sunken=*/true, /*lineWidth=*/1);
     painter.setFont(font());
-    paintRaisedText(painter, rect().adjusted(TextIndent, 1, -1, -1), int(alignment()), text(),
+    paintRaisedText(painter, rect().adjusted(layout::Label3DTextIndent, 1, -1, -1), int(alignment()), text(),
                     palette());
 }
 
