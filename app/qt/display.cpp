@@ -36,6 +36,35 @@ std::vector<HeldMessage>& heldMessages()
     return held;
 }
 
+// Our sentence for a display Qt could not reach, when a held message says
+// so: the xcb plugin's "could not connect to display" or the Wayland
+// plugin's "Failed to create wl_display". Nullopt when Qt failed for another
+// reason, or on a socket handed over in WAYLAND_SOCKET, which has no name.
+std::optional<std::string> unreachedDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    for (const HeldMessage& m : heldMessages()) {
+        if (m.text.startsWith(QLatin1String("could not connect to display")))
+            return empty(display) ? std::string(text::NoDisplaySet)
+                                  : text::displayUnreachable(display);
+        if (m.text.startsWith(QLatin1String("Failed to create wl_display"))) {
+            if (!empty(std::getenv("WAYLAND_SOCKET")))
+                return std::nullopt;
+            if (!empty(wayland))
+                return text::displayUnreachable(wayland);
+            // The client library's own default when the variable is unset.
+            return empty(display) ? std::string(text::NoDisplaySet)
+                                  : text::displayUnreachable("wayland-0");
+        }
+    }
+    return std::nullopt;
+}
+
+// Qt's fatal message ends the program in one sentence when the display
+// could not be reached, and with Qt's own words (what it said before, then
+// the fatal message) for anything else, such as a platform plugin that is
+// missing or misspelt: the user needs that reason to put it right.
 void holdMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
@@ -43,22 +72,29 @@ void holdMessages(QtMsgType type, const QMessageLogContext& context, const QStri
             {type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string name = !empty(display) ? display : !empty(wayland) ? wayland : "";
-    const std::string sentence =
-        name.empty() ? std::string(text::NoDisplaySet) : text::displayUnreachable(name);
-    platform::writeStream(platform::Stream::Err, sentence + "\n");
+    std::string out;
+    if (const auto sentence = unreachedDisplay()) {
+        out = *sentence + "\n";
+    } else {
+        for (const HeldMessage& m : heldMessages())
+            out += qFormatLogMessage(m.type,
+                                     QMessageLogContext(m.file, m.line, m.function, m.category),
+                                     m.text)
+                       .toStdString()
+                   + "\n";
+        out += qFormatLogMessage(type, context, text).toStdString() + "\n";
+    }
+    platform::writeStream(platform::Stream::Err, out);
     std::_Exit(1);
 }
 
 }  // namespace
 
 std::optional<std::string> missingDisplay(const char* qpaPlatform, const char* display,
-                                          const char* waylandDisplay)
+                                          const char* waylandDisplay, const char* waylandSocket)
 {
     const std::string_view platform = empty(qpaPlatform) ? "" : qpaPlatform;
-    if (platform.empty() && empty(display) && empty(waylandDisplay))
+    if (platform.empty() && empty(display) && empty(waylandDisplay) && empty(waylandSocket))
         return std::string(text::NoDisplaySet);
     if (platform == "xcb" && empty(display))
         return std::string(text::NoDisplaySet);

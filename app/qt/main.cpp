@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     if (!outcome.startWindows)
         return outcome.status;
     if (const auto missing = cvt::app::missingDisplay(
-            std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+            std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+            std::getenv("WAYLAND_SOCKET"))) {
         console.err(*missing + "\n");
         return cvt::cli::CommandFailed;
     }

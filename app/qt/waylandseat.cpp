@@ -93,6 +93,12 @@ void guardAgainstSeatlessWayland()
     const char* chosen = std::getenv("QT_IM_MODULE");
     if ((chosen && *chosen) || !usesWayland())
         return;
+    // A socket the compositor handed over is the one connection this
+    // program gets: the client library takes it out of the environment on
+    // connecting and closes it on disconnecting, and a second client on the
+    // same socket would clash with Qt's objects. It is left to Qt, unprobed.
+    if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed && *handed)
+        return;
     if (!compositorHasSeat())
         ::setenv("QT_IM_MODULE", "none", 1);
 }

@@ -10,7 +10,9 @@ namespace cvt::app {
 // off Qt's input method (QT_IM_MODULE=none), which is what asks; nobody can
 // type there anyway. Runs before the application object exists, since Qt
 // settles its input method then. Leaves an input method the user chose
-// alone, and does nothing when Wayland's client library is not installed.
+// alone, and does nothing when Wayland's client library is not installed
+// or the compositor handed over a socket (WAYLAND_SOCKET), which only Qt
+// may use.
 void guardAgainstSeatlessWayland();
 
 }  // namespace cvt::app

@@ -429,6 +429,17 @@ if not windows:
     check("windows on an X display that is not there", [], 1, "",
           "Cannot show the windows: the display :97 cannot be reached.\n",
           env=dict(nodisplay, DISPLAY=":97", XAUTHORITY="/nonexistent"))
+    # Any other reason the toolkit gives up is its own, passed on whole.
+    check("windows on a platform the toolkit does not have", [], 1, "",
+          lambda s: ('Could not find the Qt platform plugin "xcbb"' in s
+                     and "no Qt platform plugin could be initialized" in s
+                     and "display" not in s.split("\n")[0]),
+          env=dict(nodisplay, DISPLAY=":97", QT_QPA_PLATFORM="xcbb"))
+    # A Wayland socket handed over counts as a display, and one that is no
+    # socket at all gets the toolkit's reason, naming no display.
+    check("windows on a handed-over Wayland socket that is not one", [], 1, "",
+          lambda s: "Failed to create wl_display" in s and "Cannot show" not in s,
+          env=dict(nodisplay, QT_QPA_PLATFORM="wayland", WAYLAND_SOCKET="99"))
 else:
     # cmd.exe runs corvtune.com for "corvtune" and gets its exit status.
     p = subprocess.run(runner + ["cmd", "/c", "corvtune", "set", "tanks=1"], cwd=bindir,

@@ -2,12 +2,15 @@
 # The real program as a Wayland client of Weston, from the splash to its
 # end, driven by the keyboard as a user without a mouse would: Enter on
 # "Continue", Save from the menu bar, Alt+F4, exit code 0.
-# Usage: start_to_end_wayland.sh path/to/corvtune [pick|seatless]
+# Usage: start_to_end_wayland.sh path/to/corvtune [pick|seatless|socket]
 # With "pick" there is no settings file yet: the open dialog asks for the
 # data file, its path is typed in, and the choice must be remembered.
 # With "seatless" the compositor is Weston's headless one, which offers no
 # seat: the program must show the open dialog and keep running (Qt's own
 # Wayland input code would end it there), and is then stopped.
+# With "socket" the program is started as a compositor starts its own
+# clients: handed a connected socket in WAYLAND_SOCKET, with no
+# WAYLAND_DISPLAY, and it must go the whole way on that connection.
 #
 # A Wayland client's windows cannot be listed from outside, so the program
 # logs its side of the protocol (WAYLAND_DEBUG) and the test reads each
@@ -49,7 +52,7 @@ mkdir "$work/bin" "$work/game"
 cp "$exe" "$work/bin/corvtune"
 # Our small synthetic data file, which Save can write.
 cp "$(dirname "$0")/../../sample/objdat.dat" "$work/game/objdat.dat"
-if [ "$mode" = stored ]; then
+if [ "$mode" = stored ] || [ "$mode" = socket ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
     mkdir -p "$work/config/corvtune"
     cp "$work/bin/cvtk.INI" "$work/config/corvtune/cvtk.INI"
@@ -77,9 +80,23 @@ WELCOME="Corvane 3d Graphics Tweak Utility - 4JUN01"
 MAIN="Corvane 3D Graphics Tweak Utility"
 DIALOG="Please locate and open the CV3D OBJDAT.Dat File"
 
+# hand_over PROGRAM: runs it on a connection to the compositor made here,
+# as WAYLAND_SOCKET, the way a compositor starts a client of its own.
+hand_over() {
+    exec python3 -c '
+import os, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+os.set_inheritable(s.fileno(), True)
+env = dict(os.environ, WAYLAND_SOCKET=str(s.fileno()))
+env.pop("WAYLAND_DISPLAY", None)
+os.execve(sys.argv[2], sys.argv[2:], env)' "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$1"
+}
+launch=exec
+[ "$mode" = socket ] && launch=hand_over
 # Qt must not fall back to the X server behind the compositor.
 (cd "$work" && unset DISPLAY && DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=wayland \
-    WAYLAND_DEBUG=1 exec "$work/bin/corvtune" >"$work/corvtune.log" 2>&1) &
+    WAYLAND_DEBUG=1 $launch "$work/bin/corvtune" >"$work/corvtune.log" 2>&1) &
 app_pid=$!
 
 # mark: notes how far the log has come, before a key that changes windows.
@@ -122,6 +139,7 @@ i=0
 until grep -q -F "set_title(\"$SPLASH\")" "$work/corvtune.log" 2>/dev/null; do
     i=$((i + 1))
     [ $i -gt 300 ] && fail "no splash"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its splash"
     sleep 0.1
 done
 echo "splash shown"
