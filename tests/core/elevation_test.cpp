@@ -3,6 +3,7 @@
 // its backup and the settings file exactly as the window's command does.
 
 #include "cli/commandline.h"
+#include "cli/elevatedrun.h"
 #include "objdata/commands.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"

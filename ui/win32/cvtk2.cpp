@@ -1,6 +1,6 @@
 #include "ui/win32/cvtk2.h"
 
-#include "cli/commandline.h"
+#include "cli/elevatedrun.h"
 #include "common/datafilepath.h"
 #include "common/texts.h"
 #include "common/utf16.h"

@@ -1,0 +1,21 @@
+#pragma once
+// The arguments that make another run of the program do what the main
+// window's Save, option click or Restore did on `dataFile` (a full path):
+// how the windows have a command refused for want of rights done again as
+// administrator. An option value other than 0 or 1 (only ever read from
+// the settings) is left to the run, which starts from the same one.
+
+#include "objdata/categories.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cvt::cli {
+
+std::vector<std::string> saveArguments(const std::string& dataFile, const RangeValues& ranges,
+                                       int32_t option);
+std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option);
+std::vector<std::string> restoreArguments(const std::string& dataFile);
+
+}  // namespace cvt::cli
