@@ -3,6 +3,7 @@
 
 #include "ui/qt/widgets/rangefield.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -49,6 +50,8 @@ private slots:
     void enterAndEscapeGoToTheWindow();
     void focusOut_data();
     void focusOut();
+    void lettersNeverGetIn_data();
+    void lettersNeverGetIn();
     void reading_data();
     void reading();
     void settingClamps_data();
@@ -108,6 +111,22 @@ void TestRangeField::keys_data()
     QTest::newRow("letters, points and spaces are refused")
         << "" << typed("1a2. b3") << "123" << 4;
     QTest::newRow("typing out of range is kept") << "" << typed("45000") << "45000" << 0;
+    // A letter typed with Alt, AltGr or the logo key would be typed in.
+    auto chord = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTestEventList events;
+        events.addKeyClick(key, modifiers);
+        return events;
+    };
+    QTest::newRow("Alt with a letter is refused")
+        << "13000" << chord(Qt::Key_S, Qt::AltModifier) << "13000" << 1;
+    QTest::newRow("Ctrl+Alt with a letter is refused")
+        << "13000" << chord(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier) << "13000" << 1;
+    QTest::newRow("the logo key with a letter is refused")
+        << "13000" << chord(Qt::Key_E, Qt::MetaModifier) << "13000" << 1;
+    QTest::newRow("Alt with a digit types it")
+        << "1300" << chord(Qt::Key_0, Qt::AltModifier) << "13000" << 0;
+    QTest::newRow("Ctrl with a letter is a command, not a refusal")
+        << "13000" << chord(Qt::Key_S, Qt::ControlModifier) << "13000" << 0;
 }
 
 void TestRangeField::keys()
@@ -234,6 +253,51 @@ void TestRangeField::focusOut()
         other->setFocus(reason);
     QTRY_VERIFY(!field->hasFocus());
     QCOMPARE(field->text(), expected);
+}
+
+// The number stays as it is when the field is left after letters were
+// tried, by a key chord or by pasting: none got in, so there is nothing
+// for the field to replace.
+void TestRangeField::lettersNeverGetIn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");  // empty: Alt+S instead
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Alt+S") << "13000" << "" << "13000";
+    QTest::newRow("pasted letters") << "13000" << "s" << "13000";
+    QTest::newRow("pasted digits go in") << "1300" << "0" << "13000";
+}
+
+void TestRangeField::lettersNeverGetIn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new RangeField(&window);
+    layout->addWidget(field);
+    layout->addWidget(new QLineEdit(&window));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    if (pasted.isEmpty()) {
+        QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
+    } else {
+        QApplication::clipboard()->setText(pasted);
+        field->paste();
+    }
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(!field->hasFocus());
+    QCOMPARE(field->text(), expected);
+    QCOMPARE(field->value(), expected.toInt());
 }
 
 void TestRangeField::reading_data()

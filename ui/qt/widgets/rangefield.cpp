@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -49,6 +50,9 @@ RangeField::RangeField(QWidget* parent)
     resize(FieldWidth, FieldHeight);
     setFixedHeight(FieldHeight);
     setText(QString::number(layout::Range.initial));
+    // Only what may be typed gets in by any way, pasting and dropping too,
+    // so no text the field would have to replace on its own ever arises.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+-]*")), this));
 
     // A spin button takes the focus into the field first, so leaving another
     // field by clicking here brings that one into range as Tab would.
@@ -128,9 +132,11 @@ void RangeField::keyPressEvent(QKeyEvent* event)
     default: break;
     }
 
+    // Alt or the logo key with a letter types that letter into a line edit
+    // when no shortcut takes it, so only Ctrl marks a command key here.
     const QString typed = event->text();
-    const bool commandKeys = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!typed.isEmpty() && !commandKeys) {
+    const Qt::KeyboardModifiers command = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (!typed.isEmpty() && command != Qt::ControlModifier) {
         const QChar c = typed.front();
         if (!controlCharacter(c) && !acceptsTyped(c)) {
             QApplication::beep();

@@ -1,7 +1,8 @@
 #pragma once
 // A number field with spin buttons for one detail range. It keeps what the
 // user types, even out of range, until the focus leaves it; every step and
-// every set value stays within the bounds.
+// every set value stays within the bounds. Nothing but digits and signs gets
+// in, whatever the modifier keys, and pasting or dropping included.
 
 #include "ui/description/layout.h"
 
