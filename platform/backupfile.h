@@ -16,10 +16,13 @@ enum class EntryKind {
 EntryKind entryKind(const std::string& path);
 
 // Makes the file `path` hold `data`, unless something already has that
-// name. The bytes go to a temporary name beside it, get the permission bits
-// of `modelPath`, are flushed to the disk and are then moved to `path`
+// name. The bytes go to a file beside it with no name yet (or, where the
+// system has none such, a temporary name), get the permission bits of
+// `modelPath`, are flushed to the disk and are then given the name `path`
 // without replacing anything: a reader never finds a part of them under
-// `path`. Returns false on any failure, with nothing left under either name.
+// `path`. True only once the name, too, is on the disk. Returns false on
+// any failure, the folder's sync after the naming included, with nothing
+// left under either name.
 bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
                     const std::string& modelPath);
 

@@ -58,8 +58,11 @@ std::string absolutePath(const std::string& path);
 // symbolic link stays a link and the file it leads to is replaced. An
 // existing file keeps its permission bits (and, where allowed, its owner); a
 // new one gets the mode the process's umask gives. A file without write
-// permission is refused, for root too. Returns false on any failure,
-// leaving the old file untouched. On Windows, where a rename cannot replace
+// permission is refused, for root too. Returns true only when the new
+// contents and their name are on the disk. Returns false on any failure:
+// before the rename the old file is untouched; when only the folder's sync
+// after it failed, the new contents are in place but a power cut may still
+// bring back the old ones. On Windows, where a rename cannot replace
 // a file another program holds open, the replace is tried again for up to a
 // second and then the file is rewritten in place (room made first, the old
 // bytes put back when a write fails); only a crash or a power cut during

@@ -25,7 +25,8 @@ std::string configHome(const char* xdgConfigHome, const char* home);
 std::string userSettingsDirectory();
 
 // Creates `directory` and any missing parents, new ones readable by their
-// owner alone. True when it exists as a directory afterwards.
+// owner alone, each synced into its parent. True when it exists as a
+// directory afterwards and every folder made here is on the disk.
 bool makeDirectories(const std::string& directory);
 
 // What decides whether the settings may be kept beside the program.

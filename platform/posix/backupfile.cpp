@@ -40,6 +40,27 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to)
 
 }  // namespace
 
+namespace {
+
+// The copy's bytes, flushed, in the file `fd`.
+bool fill(int fd, std::span<const unsigned char> data, mode_t mode)
+{
+    return writeAll(fd, data.data(), data.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+}
+
+// The name is only worth having once the folder holding it is on the disk
+// too: otherwise it is taken back, so that no change to the data file goes
+// ahead on a copy a power cut could lose.
+bool nameMadeDurable(const std::string& path)
+{
+    if (syncFolderOf(path))
+        return true;
+    ::unlink(path.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
                     const std::string& modelPath)
 {
@@ -48,21 +69,37 @@ bool createFileOnce(const std::string& path, std::span<const unsigned char> data
     struct stat model {};
     if (::stat(modelPath.c_str(), &model) != 0)
         return false;
+    removeLeftovers(parentDirectory(path));
+    const mode_t mode = model.st_mode & 07777;
+
+    // A file with no name until it is whole: a run killed while writing it
+    // leaves nothing, where a named one would leave a file as big as the
+    // data file. The link fails when the name is taken, never replacing it.
+    if (const int fd = createUnnamedBeside(path); fd >= 0) {
+        FileHandle handle(fd);
+        if (!fill(fd, data, mode))
+            return false;
+        const int err = nameUnnamed(fd, path);
+        if (err == 0) {
+            ::close(handle.release());  // its bytes are on the disk already
+            return nameMadeDurable(path);
+        }
+        if (err != ENOENT)  // ENOENT: no /proc to link through
+            return false;
+    }
 
     std::string tmp;
     const int fd = createBeside(path, tmp);
     if (fd < 0)
         return false;
     FileHandle handle(fd);
-    bool ok = writeAll(fd, data.data(), data.size())
-              && ::fchmod(fd, model.st_mode & 07777) == 0 && ::fsync(fd) == 0
-              && ::close(handle.release()) == 0 && moveWithoutReplacing(tmp, path);
-    if (!ok) {
+    // Moved while still open and locked, so no cleanup takes it meanwhile.
+    if (!fill(fd, data, mode) || !moveWithoutReplacing(tmp, path)) {
         ::unlink(tmp.c_str());
         return false;
     }
-    syncFolderOf(path);  // the new name itself; the copy is complete either way
-    return true;
+    ::close(handle.release());
+    return nameMadeDurable(path);
 }
 
 }  // namespace cvt::platform

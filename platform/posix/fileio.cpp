@@ -7,6 +7,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,13 +45,14 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-void syncFolderOf(const std::string& path)
+bool syncFolderOf(const std::string& path)
 {
     const int dirfd = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    if (dirfd < 0)
+        return false;
+    const bool ok = ::fsync(dirfd) == 0;
+    ::close(dirfd);
+    return ok;
 }
 
 void throwOpenError(int err, const std::string& path)
@@ -166,23 +168,108 @@ bool resolveLinks(std::string& path)
 
 }  // namespace
 
-// Creates a file of a new name beside `path` for writing. Its mode is 0666
-// less the umask, as for any new file, without touching the umask, which
-// other threads may be relying on at this moment.
+namespace {
+
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view TemporaryMark = ".corvtune-";
+constexpr std::string_view TemporaryEnd = ".tmp";
+constexpr size_t RandomLength = 6;
+
+bool isTemporaryName(std::string_view name)
+{
+    const size_t tail = TemporaryMark.size() + RandomLength + TemporaryEnd.size();
+    if (name.size() <= tail || !name.ends_with(TemporaryEnd))
+        return false;
+    const std::string_view mark = name.substr(name.size() - tail, TemporaryMark.size());
+    const std::string_view random = name.substr(name.size() - tail + TemporaryMark.size(), RandomLength);
+    return mark == TemporaryMark
+           && random.find_first_not_of(std::string_view(Letters, sizeof Letters - 1))
+                  == std::string_view::npos;
+}
+
+}  // namespace
+
+void removeLeftovers(const std::string& folder)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    DIR* d = listing.get();
+    if (!d)
+        return;
+    const int dirfd = ::dirfd(d);
+    while (const dirent* entry = ::readdir(d)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const int fd = ::openat(dirfd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        FileHandle file(fd);
+        struct stat st {}, named {};
+        // A writer holds its lock until the file has its final name; one we
+        // can lock is no run's any more. Another user's is left alone.
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+            || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::fstatat(dirfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlinkat(dirfd, entry->d_name, 0);
+    }
+}
+
 int createBeside(const std::string& path, std::string& created)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    removeLeftovers(parentDirectory(path));
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = path + ".";
-        for (int i = 0; i < 6; ++i)
-            created += letters[random() % (sizeof letters - 1)];
+        created = path;
+        created += TemporaryMark;
+        for (size_t i = 0; i < RandomLength; ++i)
+            created += Letters[random() % (sizeof Letters - 1)];
+        created += TemporaryEnd;
+        // Mode 0666 less the umask, as for any new file, without touching
+        // the umask, which other threads may be relying on at this moment.
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // Another run's cleanup may have found it unlocked in the instant
+        // before the lock: a file it removed is no use, so take another
+        // name. Where the file system has no locks, no cleanup removes it.
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat st {};
+        if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
     }
+    errno = EEXIST;
     return -1;
+}
+
+int createUnnamedBeside(const std::string& path)
+{
+#ifdef O_TMPFILE
+    return ::open(parentDirectory(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)path;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+int nameUnnamed(int fd, const std::string& path)
+{
+    // Through /proc, which needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
 }
 
 std::string_view directorySeparators()
@@ -251,16 +338,17 @@ bool replaceFileContents(const std::string& path, const std::string& data)
             ok = false;
     }
     ok = ok && ::fsync(fd) == 0;
-    if (ok)
-        ok = ::close(handle.release()) == 0;
+    // Renamed while still open and locked, so no cleanup takes it meanwhile.
     if (ok)
         ok = ::rename(tmpPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmpPath.c_str());
         return false;
     }
-    syncFolderOf(target);  // the rename itself
-    return true;
+    const bool closed = ::close(handle.release()) == 0;
+    // The new contents are in place; they count as written only once the
+    // rename, too, survives a power cut.
+    return syncFolderOf(target) && closed;
 }
 
 bool readWholeFile(const std::string& path, std::string& out)

@@ -1,6 +1,7 @@
 #include "platform/userdirs.h"
 
 #include "platform/fileio.h"
+#include "platform/posix/posixfile.h"
 #include "platform/virtualstore.h"
 
 #include <cerrno>
@@ -71,8 +72,10 @@ bool makeDirectories(const std::string& directory)
     const auto slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
         return false;
+    // A new folder is only there for sure once its parent is on the disk:
+    // a copy of the data file kept in it must not vanish in a power cut.
     if (::mkdir(path.c_str(), 0700) == 0)
-        return true;
+        return syncFolderOf(path);
     // Another process may have made it meanwhile.
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

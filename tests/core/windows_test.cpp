@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -373,6 +374,35 @@ TEST(WindowsSettings, SettingsFileHeldOpenByAnotherProgram)
     }
     EXPECT_EQ(cvt::test::readBytes(path), "; mine\r\n[settings]\r\nacmax=3\r\n");
     EXPECT_TRUE(onlyTheSettingsFile());
+}
+
+TEST(WindowsSettings, TheNextWriteRemovesLeftoversOfEndedRunsOnly)
+{
+    TempDir dir;
+    // No process has an id this large; this test's own process is running.
+    const std::string ended = "cvtk.INI.corvtune-fffffff0-3.tmp";
+    const std::string running =
+        "cvtk.INI.corvtune-" + [] {
+            char pid[16];
+            std::snprintf(pid, sizeof pid, "%lx", ::GetCurrentProcessId());
+            return std::string(pid);
+        }() + "-0.tmp";
+    const std::vector<std::string> kept{
+        running,
+        "cvtk.INI.backup.tmp",              // the player's own
+        "cvtk.INI.corvtune-fffffff1.tmp",   // not our pattern
+        "cvtk.INI.corvtune-fffffff2-1.tmp", // held open by another program
+        "objdat.dat.corvtune-xyz-1.tmp"};   // nor this
+    cvt::test::writeBytes(dir.file(ended), "half");
+    for (const auto& name : kept)
+        cvt::test::writeBytes(dir.file(name), "keep");
+    auto held = cvt::test::HeldFile::sharingReadWrite(dir.file("cvtk.INI.corvtune-fffffff2-1.tmp"));
+
+    cvt::IniStore(dir.file("cvtk.INI")).writeInteger("settings", "acmax", 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("cvtk.INI");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(cvt::test::namesIn(dir.path()), expected);
 }
 
 TEST(WindowsDataFile, EachBadPathHasItsText)
