@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation
-  python3
+  python3 strace
   dpkg-dev file lintian appstream desktop-file-utils
   weston qt6-wayland
 )
