@@ -21,8 +21,9 @@ refused, so plain reads and writes carry the stores):
      EIO, and one with ENOSPC, failing that call alone.
 
 After each: the data file keeps its size and every byte outside the fields
-the program writes; every copy is byte-exact; the settings claim nothing the
-data file lacks. After a failed call, the command ends with status 0 or 1
+the program writes; every copy is byte-exact (and, once the next commands
+ran, recorded as the game's own values: every copy here is taken before the
+first change); the settings claim nothing the data file lacks. After a failed call, the command ends with status 0 or 1
 (1 with its text), and status 0 means its work is all there. Then the next
 commands (the command again, then restore --yes; after a restore, restore
 again and a set) succeed, restore gives the
@@ -51,8 +52,8 @@ import time
 # Check name -> what it waits for. Each is reported, not failed, while here.
 PENDING = {
     "honest": "the settings forget what a change will alter before its first store",
-    "origin": "a record of each copy's origin beside it",
     "no-change-without-copy": "a change that cannot keep a copy stops before its first store",
+    "origin": "each copy's origin recorded in the settings file (copy.N=game)",
 }
 
 SKIP = 77  # CTest's skip status for this test
@@ -194,6 +195,21 @@ def settings_lies(ini_text, data):
             if not any(all(h == p for h in held) for p in presets):
                 lies.append(f"flash={value} but the impact flashes hold {held}")
     return lies
+
+
+def copy_records(ini_text):
+    """The settings file's record of where each copy came from: "game", or
+    "found YYYY-MM-DD"."""
+    records = {}
+    in_settings = False
+    for line in (ini_text or "").splitlines():
+        line = line.strip()
+        if line.startswith("["):
+            in_settings = line.lower() == "[settings]"
+        elif in_settings and line.lower().startswith("copy.") and "=" in line:
+            k, v = line.split("=", 1)
+            records[k.strip().lower()] = v.strip()
+    return records
 
 
 def ini_values(text):
@@ -447,13 +463,20 @@ def mapping_refusal(layout, argv, saved):
 
 # ---- the checks --------------------------------------------------------------------
 
-def check_state(where, layout, data, files):
+def check_state(where, layout, data, files, settled=False):
     problem = outside_unchanged(data)
     if problem:
         fail(f"{where}: the data file: {problem}")
     for copy in layout.copies():
         if files.get(os.path.relpath(copy, work)) != STOCK:
             fail(f"{where}: the copy {os.path.relpath(copy, work)} is not the game's own bytes")
+    # Every copy in these scenarios is taken before the program's first
+    # change: one recorded as anything else is named for less than it is,
+    # and a record of the game's own values must hold them.
+    records = copy_records(layout.ini())
+    if layout.copies() and settled:
+        check("origin", records and all(v == "game" for v in records.values()),
+              f"{where}: the copy of the game's own bytes is recorded as {records or 'nothing'}")
     lies = settings_lies(layout.ini(), data)
     check("honest", not lies, f"{where}: cvtk.INI claims {'; '.join(lies)}")
     if data != STOCK:
@@ -481,7 +504,7 @@ def next_commands(where, layout, scenario, reference):
         data = read_data()
         if not holds(data, stores):
             fail(f"{where}: then {step}: the data file does not hold what it stored")
-        check_state(f"{where}, then {step}", layout, data, snapshot())
+        check_state(f"{where}, then {step}", layout, data, snapshot(), settled=True)
     extra = leftovers(snapshot(), reference)
     if extra:
         fail(f"{where}: left behind after the next commands: {extra}")
