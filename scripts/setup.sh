@@ -15,6 +15,7 @@ packages=(
   python3 strace
   dpkg-dev file lintian appstream desktop-file-utils
   weston qt6-wayland
+  wixl msitools osslsigncode openssl faketime patchelf debootstrap
 )
 
 if [ $# -gt 0 ]; then
