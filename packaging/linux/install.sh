@@ -54,6 +54,7 @@ fi
 
 src=$(cd "$(dirname "$0")" && pwd)
 [ -x "$src/bin/corvtune" ] || { echo "install.sh: run it from the unpacked folder" >&2; exit 1; }
+[ "$src" != "$place" ] || { echo "install.sh: this is the installed copy; run the unpacked folder's install.sh" >&2; exit 1; }
 if [ -e "$place" ]; then
     # An older version: its files go first, so none is left behind.
     [ -f "$manifest" ] && "$0" --uninstall "--$scope" >/dev/null
