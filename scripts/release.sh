@@ -19,7 +19,7 @@ cd "$root"
 started=$(date +%s)
 
 scripts/setup.sh
-scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wixl patchelf osslsigncode
+scripts/setup.sh g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wixl msitools faketime patchelf osslsigncode
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release.sh: the working tree has changes the source archive lacks; commit them first" >&2
     exit 1
