@@ -7,8 +7,35 @@
 #include "common/texts.h"
 #include "corvversion.h"
 #include "objdata/summary.h"
+#include "platform/fileio.h"
 
 namespace cvt::cli {
+
+namespace {
+
+const char* helpOf(Parsed::Command command)
+{
+    switch (command) {
+    case Parsed::Command::Use:
+        return text::UseHelp;
+    case Parsed::Command::Show:
+        return text::ShowHelp;
+    case Parsed::Command::Set:
+        return text::SetHelp;
+    case Parsed::Command::Restore:
+        return text::RestoreHelp;
+    default:
+        return text::HelpText;
+    }
+}
+
+void usageFailure(Console& console, const std::string& message, const char* usage)
+{
+    note(console, message);
+    line(console, false, usage);
+}
+
+}  // namespace
 
 Outcome run(const std::vector<std::string>& args, Console& console, const IniStore& settings)
 {
@@ -17,57 +44,74 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
     try {
         p = parse(args);
     } catch (const UsageFailure& f) {
-        note(console, f.message);
-        line(console, false, f.usage);
+        usageFailure(console, f.message, f.usage);
         outcome.status = UsageError;
         return outcome;
     }
 
+    // The file a failure is about, named in its message as other programs
+    // do ("corvtune: PATH: File not found."); the windows' boxes keep their
+    // own texts.
+    std::string subject;
     try {
         switch (p.command) {
         case Parsed::Command::Help:
-            console.out(text::HelpText);
+            console.out(helpOf(p.helpOf));
             return outcome;
         case Parsed::Command::Version:
             line(console, true, text::versionLine(CORV_VERSION));
             return outcome;
         case Parsed::Command::Windows:
-            if (!p.windowsPath.empty()) {
+            if (!p.path.empty()) {
                 // It must be a data file the commands can read, or the
                 // windows would come up only to fail. Where nothing is
                 // there at all, it was more likely a mistyped command.
+                subject = p.path;
                 try {
-                    checkDataFileReadable(p.windowsPath);
+                    subject = platform::absolutePath(p.path);
+                    checkDataFileReadable(p.path);
                 } catch (const FileError& e) {
                     if (e.code() != filecode::NotFound && e.code() != filecode::InvalidName)
                         throw;
-                    note(console, text::unknownCommand(shortened(p.windowsPath)));
-                    line(console, false, text::UsageLine);
+                    usageFailure(console,
+                                 text::unknownCommand(
+                                     shown(p.path),
+                                     nearestName(p.path, {"use", "show", "set", "restore"})),
+                                 text::UsageLine);
                     outcome.status = UsageError;
                     return outcome;
                 }
-                outcome.dataFile = p.windowsPath;
+                outcome.dataFile = p.path;
             }
             outcome.startWindows = true;
             return outcome;
+        case Parsed::Command::Use:
+            subject = p.path;
+            subject = platform::absolutePath(p.path);
+            runUse(subject, console, settings);
+            return outcome;
         case Parsed::Command::Show:
-            outcome.status = runShow(p, console, settings);
+            outcome.status = runShow(p, dataFileFor(p.file, settings, subject), console, settings);
             return outcome;
         case Parsed::Command::Set:
-            outcome.status = runSet(p, console, settings);
+            outcome.status = runSet(p, dataFileFor(p.file, settings, subject), console, settings);
             return outcome;
         case Parsed::Command::Restore:
             if (!p.yes && !console.inputIsTerminal()) {
-                note(console, text::RestoreNeedsYes);
-                line(console, false, text::RestoreUsage);
+                usageFailure(console, text::RestoreNeedsYes, text::RestoreUsage);
                 outcome.status = UsageError;
                 return outcome;
             }
-            outcome.status = runRestore(p, console, settings);
+            outcome.status =
+                runRestore(p, dataFileFor(p.file, settings, subject), console, settings);
             return outcome;
         }
+    } catch (const FileError& e) {
+        note(console, (subject.empty() ? "" : printable(subject) + ": ")
+                          + printable(errorBoxText(e.what())));
+        outcome.status = CommandFailed;
     } catch (const UserError& e) {
-        line(console, false, errorBoxText(e.what()));
+        note(console, printable(errorBoxText(e.what())));
         outcome.status = CommandFailed;
     }
     return outcome;

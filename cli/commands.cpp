@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
+#include "objdata/resemblance.h"
 #include "objdata/startvalues.h"
 #include "objdata/summary.h"
 #include "platform/fileio.h"
@@ -16,47 +17,43 @@
 
 namespace cvt::cli {
 
-namespace {
-
-// The data file a command works on: the one named, else the remembered one.
-std::string dataFileFor(const std::optional<std::string>& given, const IniStore& settings)
+std::string dataFileFor(const std::optional<std::string>& given, const IniStore& settings,
+                        std::string& subject)
 {
-    if (given)
-        return dataFileToEdit(platform::absolutePath(*given));
-    std::string remembered = settings.readString(keys::Section, keys::StartDir, "");
-    if (remembered.empty())
-        throw UserError(text::NoRememberedDataFile);
-    return dataFileToEdit(remembered);
+    if (given) {
+        subject = *given;
+        subject = platform::absolutePath(*given);
+    } else {
+        subject = settings.readString(keys::Section, keys::StartDir, "");
+        if (subject.empty())
+            throw UserError(text::NoRememberedDataFile);
+    }
+    subject = dataFileToEdit(subject);
+    return subject;
 }
 
-// What the main window's Save does, from the values it would show.
-void saveAsTheWindowWould(const Parsed& p, const IniStore& settings)
+void runUse(const std::string& path, Console& console, const IniStore& settings)
 {
-    const std::string path = dataFileFor(p.file, settings);
-    // What the main window shows on this file: its fields bring the
-    // values into their bounds.
-    StartValues values = startValues(path, settings);
-    for (int32_t& range : values.ranges)
-        range = std::clamp(range, RangeMinimum, RangeMaximum);
-    for (const Assignment& a : p.assignments)
-        values.ranges[a.category] = a.feet;
-    if (p.flash)
-        values.option = *p.flash;
-    saveRanges(path, values.ranges, values.option, settings);
+    // What the windows would take: a data file the commands can read,
+    // remembered as a pick is.
+    checkDataFileReadable(path);
+    const auto chosen = chooseDataFile(settings, [&] { return std::optional<std::string>(path); });
+    line(console, true, text::useDone(printable(chosen.value_or(path))));
 }
 
-}  // namespace
-
-int runShow(const Parsed& p, Console& console, const IniStore& settings)
+int runShow(const Parsed& p, const std::string& dataFile, Console& console,
+            const IniStore& settings)
 {
-    const std::string path = dataFileFor(p.file, settings);
-    const DataFileSummary summary = readDataFileSummary(path);
-    console.out(p.json ? showJson(path, settings.fileName(), summary)
-                       : showText(path, settings.fileName(), summary));
+    const DataFileSummary summary = readDataFileSummary(dataFile);
+    if (const auto reason = readUnlikeDataFile(dataFile))
+        note(console, text::unlikeDataFileWarning(printable(dataFile), *reason));
+    console.out(p.json ? showJson(dataFile, settings.fileName(), summary)
+                       : showText(dataFile, settings.fileName(), summary));
     return Success;
 }
 
-int runSet(const Parsed& p, Console& console, const IniStore& settings)
+int runSet(const Parsed& p, const std::string& dataFile, Console& console,
+           const IniStore& settings)
 {
     // Warnings come before the work, so a failure is the last line.
     for (const Assignment& a : p.assignments)
@@ -65,16 +62,25 @@ int runSet(const Parsed& p, Console& console, const IniStore& settings)
     if (p.assignments.empty() && p.flash) {
         // --flash alone: what ticking or clearing the window's option
         // does, the impact flashes and nothing else.
-        applyFlashOption(dataFileFor(p.file, settings), *p.flash, settings);
+        applyFlashOption(dataFile, *p.flash, settings);
         return Success;
     }
-    saveAsTheWindowWould(p, settings);
+    // What the main window shows on this file: its fields bring the
+    // values into their bounds.
+    StartValues values = startValues(dataFile, settings);
+    for (int32_t& range : values.ranges)
+        range = std::clamp(range, RangeMinimum, RangeMaximum);
+    for (const Assignment& a : p.assignments)
+        values.ranges[a.category] = a.feet;
+    if (p.flash)
+        values.option = *p.flash;
+    saveRanges(dataFile, values.ranges, values.option, settings);
     return Success;
 }
 
-int runRestore(const Parsed& p, Console& console, const IniStore& settings)
+int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
+               const IniStore& settings)
 {
-    const std::string path = dataFileFor(p.file, settings);
     if (!p.yes) {
         console.err(std::string(text::RestoreQuestion) + text::RestoreQuestionSuffix);
         const std::string answer = lowerAscii(console.readLine().value_or(""));
@@ -83,7 +89,7 @@ int runRestore(const Parsed& p, Console& console, const IniStore& settings)
             return CommandFailed;
         }
     }
-    restoreDataFile(path, settings);
+    restoreDataFile(dataFile, settings);
     return Success;
 }
 

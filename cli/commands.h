@@ -7,13 +7,27 @@
 #include "cli/parse.h"
 #include "settings/cvtkini.h"
 
+#include <optional>
+#include <string>
+
 namespace cvt::cli {
 
-int runShow(const Parsed& p, Console& console, const IniStore& settings);
+// The data file a command works on: the one named, else the remembered
+// one; the file the game reads for it. `subject` is set to the file as
+// known so far, so a failure can name it.
+std::string dataFileFor(const std::optional<std::string>& given, const IniStore& settings,
+                        std::string& subject);
+
+// Remembers `path` (absolute) as the data file.
+void runUse(const std::string& path, Console& console, const IniStore& settings);
+int runShow(const Parsed& p, const std::string& dataFile, Console& console,
+            const IniStore& settings);
 // set with values, or with --flash alone.
-int runSet(const Parsed& p, Console& console, const IniStore& settings);
+int runSet(const Parsed& p, const std::string& dataFile, Console& console,
+           const IniStore& settings);
 // Asks first unless given --yes; the caller has made sure one of the two
 // can happen.
-int runRestore(const Parsed& p, Console& console, const IniStore& settings);
+int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
+               const IniStore& settings);
 
 }  // namespace cvt::cli

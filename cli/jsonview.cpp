@@ -13,11 +13,22 @@ namespace {
 // Keys stay in the order they are written, as a person reads them.
 using Json = nlohmann::ordered_json;
 
-// A path as a JSON string. Bytes that are not UTF-8 (a path in another
-// encoding) become U+FFFD, so the output is always valid JSON.
-Json pathJson(const std::string& path)
+// A path under `key`, as a JSON string. JSON holds only Unicode, and a
+// POSIX path is bytes: one that is not UTF-8 (a name in another encoding)
+// is shown with U+FFFD for what is not, and its exact bytes follow under
+// "<key>Bytes" in hexadecimal, so a script can use the very file.
+void putPath(Json& object, const std::string& key, const std::string& path)
 {
-    return toUtf8(toUtf16(path));
+    object[key] = toUtf8(toUtf16(path));
+    if (!isUtf8(path)) {
+        static const char hex[] = "0123456789abcdef";
+        std::string bytes;
+        for (const char c : path) {
+            bytes += hex[static_cast<unsigned char>(c) >> 4];
+            bytes += hex[static_cast<unsigned char>(c) & 15];
+        }
+        object[key + "Bytes"] = bytes;
+    }
 }
 
 }  // namespace
@@ -35,14 +46,13 @@ std::string showJson(const std::string& dataFile, const std::string& settingsFil
                                        {"mostCommon", number(v.mostCommon)},
                                        {"largest", number(v.largest)}};
     }
-    const Json shown = {
-        {"dataFile", pathJson(dataFile)},
-        {"settingsFile", pathJson(settingsFile)},
-        {"categories", std::move(categories)},
-        {"flash",
-         {{"records", s.flashRecords},
-          {"preset", s.flashPreset ? Json(text::FlashPresetNames[*s.flashPreset]) : Json(nullptr)}}},
-    };
+    Json shown = Json::object();
+    putPath(shown, "dataFile", dataFile);
+    putPath(shown, "settingsFile", settingsFile);
+    shown["categories"] = std::move(categories);
+    shown["flash"] = {
+        {"records", s.flashRecords},
+        {"preset", s.flashPreset ? Json(text::FlashPresetNames[*s.flashPreset]) : Json(nullptr)}};
     return shown.dump(2) + "\n";
 }
 

@@ -4,13 +4,15 @@
 #include "common/texts.h"
 #include "objdata/categories.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace cvt::cli {
 
 namespace {
+
+using Command = Parsed::Command;
 
 // The help text names the fields' bounds.
 static_assert(RangeMinimum == 1000 && RangeMaximum == 40000);
@@ -39,154 +41,254 @@ Assignment parseAssignment(const std::string& arg)
 {
     const size_t eq = arg.find('=');
     if (eq == std::string::npos)
-        throw UsageFailure{text::notAnAssignment(shortened(arg)), text::SetUsage};
+        throw UsageFailure{text::notAnAssignment(shown(arg)), text::SetUsage};
     const std::string name = arg.substr(0, eq);
     const std::string value = arg.substr(eq + 1);
     const auto category = findCategory(name);
     if (!category)
-        throw UsageFailure{text::unknownCategory(shortened(name)), text::SetUsage};
+        throw UsageFailure{text::unknownCategory(shown(name), nearestCategoryName(name)),
+                           text::SetUsage};
     if (value.empty())
-        throw UsageFailure{text::missingFeet(shortened(name)), text::SetUsage};
+        throw UsageFailure{text::missingFeet(shown(name)), text::SetUsage};
     const auto number = wholeNumber(value);
     if (!number)
-        throw UsageFailure{text::notFeet(shortened(arg)), text::SetUsage};
+        throw UsageFailure{text::notFeet(shown(arg)), text::SetUsage};
     Assignment a{*category, 0, std::nullopt};
     if (*number > RangeMaximum) {
         a.feet = RangeMaximum;
-        a.warning = text::clampedWarning(shortened(arg), RangeMaximum, true);
+        a.warning = text::clampedWarning(shown(arg), RangeMaximum, true);
     } else if (*number < RangeMinimum) {
         a.feet = RangeMinimum;
-        a.warning = text::clampedWarning(shortened(arg), RangeMinimum, false);
+        a.warning = text::clampedWarning(shown(arg), RangeMinimum, false);
     } else {
         a.feet = static_cast<int32_t>(*number);
     }
     return a;
 }
 
-const char* usageOf(const CLI::App* sub)
+// An option a command takes: its long name, its short letter (0: none),
+// and whether a value follows it.
+struct Option {
+    std::string_view name;
+    char letter;
+    bool takesValue;
+};
+
+constexpr Option Help{"--help", 'h', false};
+constexpr Option Version{"--version", 'V', false};
+constexpr Option File{"--file", 0, true};
+constexpr Option Json{"--json", 0, false};
+constexpr Option Flash{"--flash", 0, true};
+constexpr Option Yes{"--yes", 'y', false};
+
+std::vector<Option> optionsOf(Command command)
 {
-    if (!sub)
-        return text::UsageLine;
-    if (sub->get_name() == "show")
-        return text::ShowUsage;
-    if (sub->get_name() == "set")
-        return text::SetUsage;
-    return text::RestoreUsage;
+    switch (command) {
+    case Command::Show:
+        return {File, Json, Help};
+    case Command::Set:
+        return {File, Flash, Help};
+    case Command::Restore:
+        return {File, Yes, Help};
+    case Command::Use:
+        return {Help};
+    default:
+        return {Help, Version};
+    }
 }
 
-// Arguments a command did not take: the first is the usage error.
-void refuseLeftovers(const std::vector<std::string>& leftovers, const CLI::App* sub)
+std::optional<Command> commandNamed(std::string_view word)
 {
-    for (const std::string& arg : leftovers) {
-        if (arg == "--")
+    if (word == "show")
+        return Command::Show;
+    if (word == "set")
+        return Command::Set;
+    if (word == "restore")
+        return Command::Restore;
+    if (word == "use")
+        return Command::Use;
+    return std::nullopt;
+}
+
+// An option as given, with its value when it has one.
+struct Given {
+    const Option* option;
+    std::optional<std::string> value;
+};
+
+// Splits the words after the command into options and the other words
+// (operands), by the options `command` takes.
+void split(const std::vector<std::string>& words, Command command, std::vector<Given>& options,
+           std::vector<std::string>& operands)
+{
+    static const std::vector<Option> all[] = {optionsOf(Command::Windows), optionsOf(Command::Use),
+                                              optionsOf(Command::Show), optionsOf(Command::Set),
+                                              optionsOf(Command::Restore)};
+    const std::vector<Option>& known = all[command == Command::Windows ? 0
+                                           : command == Command::Use   ? 1
+                                           : command == Command::Show  ? 2
+                                           : command == Command::Set   ? 3
+                                                                       : 4];
+    const char* usage = usageOf(command);
+    auto unknown = [&](const std::string& word) {
+        std::vector<std::string> names;
+        for (const Option& o : known)
+            names.emplace_back(o.name);
+        return UsageFailure{text::unknownOption(shown(word), nearestName(word, names)), usage};
+    };
+
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--") {
+            operands.insert(operands.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            words.end());
+            return;
+        }
+        if (word.size() < 2 || word[0] != '-') {
+            operands.push_back(word);
             continue;
-        if (arg.size() > 1 && arg[0] == '-')
-            throw UsageFailure{text::unknownOption(shortened(arg)), usageOf(sub)};
-        throw UsageFailure{text::unexpectedArgument(shortened(arg)), usageOf(sub)};
+        }
+        if (word[1] == '-') {
+            const size_t eq = word.find('=');
+            const std::string name = word.substr(0, eq);
+            const auto o = std::find_if(known.begin(), known.end(),
+                                        [&](const Option& k) { return k.name == name; });
+            if (o == known.end())
+                throw unknown(word);
+            Given g{&*o, std::nullopt};
+            if (eq != std::string::npos) {
+                if (!o->takesValue)
+                    throw UsageFailure{text::optionTakesNoValue(name), usage};
+                g.value = word.substr(eq + 1);
+            } else if (o->takesValue) {
+                if (i + 1 == words.size())
+                    throw UsageFailure{text::optionNeedsValue(name), usage};
+                g.value = words[++i];
+            }
+            options.push_back(g);
+            continue;
+        }
+        // Short flags, one or more in a word ("-y", "-yh").
+        for (size_t c = 1; c < word.size(); ++c) {
+            const auto o = std::find_if(known.begin(), known.end(),
+                                        [&](const Option& k) { return k.letter == word[c]; });
+            if (o == known.end())
+                throw unknown(word);
+            options.push_back({&*o, std::nullopt});
+        }
     }
 }
 
 }  // namespace
 
+const char* usageOf(Command command)
+{
+    switch (command) {
+    case Command::Show:
+        return text::ShowUsage;
+    case Command::Set:
+        return text::SetUsage;
+    case Command::Restore:
+        return text::RestoreUsage;
+    case Command::Use:
+        return text::UseUsage;
+    default:
+        return text::UsageLine;
+    }
+}
+
 Parsed parse(const std::vector<std::string>& args)
 {
     Parsed p;
-    CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    app.require_subcommand(0, 1);
-    bool help = false, version = false;
-    app.add_flag("-h,--help", help);
-    app.add_flag("-V,--version", version);
-
-    std::string file;
-    std::string flash;
-    std::vector<std::string> assignments;
-    bool subHelp = false;
-    auto command = [&](const char* name) {
-        CLI::App* sub = app.add_subcommand(name);
-        sub->set_help_flag();
-        sub->allow_extras();
-        sub->add_flag("-h,--help", subHelp);
-        sub->add_option("--file", file);
-        return sub;
-    };
-    CLI::App* show = command("show");
-    show->add_flag("--json", p.json);
-    CLI::App* set = command("set");
-    set->add_option("--flash", flash);
-    set->add_option("assignments", assignments);
-    CLI::App* restore = command("restore");
-    restore->add_flag("-y,--yes", p.yes);
-
-    const CLI::App* current = nullptr;
-    try {
-        // CLI11 takes the arguments last first.
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        for (CLI::App* sub : {show, set, restore})
-            if (sub->parsed())
-                current = sub;
-        // CLI11 names the option first in what it says: "--file: ...".
-        const std::string what = e.what();
-        const std::string option = what.substr(0, what.find(':'));
-        if (what.find("At Most") != std::string::npos)
-            throw UsageFailure{text::optionGivenTwice(option), usageOf(current)};
-        if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
-            throw UsageFailure{text::optionNeedsValue(option), usageOf(current)};
-        throw UsageFailure{text::unexpectedArgument(shortened(args.empty() ? what : args.front())),
-                           usageOf(current)};
-    }
-    for (CLI::App* sub : {show, set, restore})
-        if (sub->parsed())
-            current = sub;
-
-    if (help || subHelp) {
-        p.command = Parsed::Command::Help;
-        return p;
-    }
-    if (version) {
-        p.command = Parsed::Command::Version;
-        return p;
-    }
-
-    if (!current) {
-        // No command: the windows, on PATH when one is given.
-        std::vector<std::string> rest = app.remaining();
-        rest.erase(std::remove(rest.begin(), rest.end(), "--"), rest.end());
-        if (!rest.empty() && !(rest.front().size() > 1 && rest.front()[0] == '-')) {
-            p.windowsPath = rest.front();
+    std::vector<std::string> rest = args;
+    if (!rest.empty()) {
+        if (const auto command = commandNamed(rest.front())) {
+            p.command = *command;
             rest.erase(rest.begin());
         }
-        refuseLeftovers(rest, nullptr);
+    }
+    const Command command = p.command;
+    const char* usage = usageOf(command);
+
+    std::vector<Given> options;
+    std::vector<std::string> operands;
+    split(rest, command, options, operands);
+
+    // --help and --version stand alone: anything else with them is a
+    // mistake a script should hear of.
+    const bool helpOrVersion = std::any_of(options.begin(), options.end(), [](const Given& g) {
+        return g.option->name == Help.name || g.option->name == Version.name;
+    });
+    if (helpOrVersion) {
+        const std::string* alone = nullptr;
+        for (const std::string& word : rest) {
+            const bool isOne =
+                word == "-h" || word == "-V" || word == Help.name || word == Version.name;
+            if (!alone && isOne)
+                alone = &word;
+            else if (word != "--")
+                throw UsageFailure{text::unexpectedArgument(shown(word)), usage};
+        }
+        p.command = *alone == "-h" || *alone == Help.name ? Command::Help : Command::Version;
+        p.helpOf = command;
         return p;
     }
-    refuseLeftovers(app.remaining(), nullptr);
-    refuseLeftovers(current->remaining(), current);
 
-    if (current->get_option("--file")->count() > 0) {
-        if (file.empty())
-            throw UsageFailure{text::optionNeedsValue("--file"), usageOf(current)};
-        p.file = file;
-    }
-    if (current == show) {
-        p.command = Parsed::Command::Show;
-    } else if (current == restore) {
-        p.command = Parsed::Command::Restore;
-    } else {
-        p.command = Parsed::Command::Set;
-        for (const std::string& a : assignments)
-            p.assignments.push_back(parseAssignment(a));
-        if (set->get_option("--flash")->count() > 0) {
-            const std::string value = lowerAscii(flash);
+    std::vector<std::string_view> seen;
+    for (const Given& g : options) {
+        if (g.option->takesValue) {
+            if (std::find(seen.begin(), seen.end(), g.option->name) != seen.end())
+                throw UsageFailure{text::optionGivenTwice(std::string(g.option->name)), usage};
+            seen.push_back(g.option->name);
+        }
+        if (g.option->name == File.name) {
+            if (g.value->empty())
+                throw UsageFailure{text::optionNeedsValue("--file"), usage};
+            p.file = g.value;
+        } else if (g.option->name == Json.name) {
+            p.json = true;
+        } else if (g.option->name == Yes.name) {
+            p.yes = true;
+        } else if (g.option->name == Flash.name) {
+            const std::string value = lowerAscii(*g.value);
             if (value == "on")
                 p.flash = 1;
             else if (value == "off")
                 p.flash = 0;
             else
-                throw UsageFailure{text::badFlashValue(shortened(flash)), text::SetUsage};
+                throw UsageFailure{text::badFlashValue(shown(*g.value)), usage};
         }
+    }
+
+    switch (command) {
+    case Command::Windows:
+    case Command::Use:
+        if (operands.size() > 1)
+            throw UsageFailure{text::unexpectedArgument(shown(operands[1])), usage};
+        if (!operands.empty()) {
+            if (operands.front().empty())
+                throw UsageFailure{text::EmptyPath, usage};
+            p.path = operands.front();
+        } else if (command == Command::Use) {
+            throw UsageFailure{text::UseNeedsPath, usage};
+        }
+        break;
+    case Command::Set: {
+        std::array<const std::string*, CategoryCount> given{};
+        for (const std::string& word : operands) {
+            Assignment a = parseAssignment(word);
+            if (given[a.category])
+                throw UsageFailure{text::categoryGivenTwice(shown(*given[a.category]), shown(word)),
+                                   usage};
+            given[a.category] = &word;
+            p.assignments.push_back(std::move(a));
+        }
+        break;
+    }
+    default:
+        if (!operands.empty())
+            throw UsageFailure{text::unexpectedArgument(shown(operands.front())), usage};
+        break;
     }
     return p;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The command line's arguments, read into what a command needs. Nothing
-// here touches a file: every argument is known to be good before a command
-// runs.
+// The command line's arguments, read into what a command needs, by the
+// usual conventions: options anywhere after the command, "--" ends them,
+// "--opt=value" or "--opt value", short flags bundled ("-nq"). Nothing here
+// touches a file: every argument is known to be good before a command runs.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,12 @@ struct Assignment {
 };
 
 struct Parsed {
-    enum class Command { Windows, Help, Version, Show, Set, Restore } command = Command::Windows;
+    enum class Command { Windows, Help, Version, Use, Show, Set, Restore } command = Command::Windows;
+    // With Help: the command whose help is asked for; Windows for the
+    // program's.
+    Command helpOf = Command::Windows;
     std::optional<std::string> file;
-    std::string windowsPath;
+    std::string path;  // the windows' or use's PATH
     bool json = false;
     bool yes = false;
     std::vector<Assignment> assignments;
@@ -36,5 +40,8 @@ struct Parsed {
 
 // Throws UsageFailure.
 Parsed parse(const std::vector<std::string>& args);
+
+// The usage line of a command (Windows: the program's).
+const char* usageOf(Parsed::Command command);
 
 }  // namespace cvt::cli

@@ -30,8 +30,8 @@ std::string showText(const std::string& dataFile, const std::string& settingsFil
     const size_t labelWidth =
         std::max(std::string(text::ShowDataFile).size(), std::string(text::ShowSettingsFile).size())
         + 1;
-    out += padRight(text::ShowDataFile, labelWidth) + dataFile + "\n";
-    out += padRight(text::ShowSettingsFile, labelWidth) + settingsFile + "\n\n";
+    out += padRight(text::ShowDataFile, labelWidth) + printable(dataFile) + "\n";
+    out += padRight(text::ShowSettingsFile, labelWidth) + printable(settingsFile) + "\n\n";
 
     std::vector<std::array<std::string, 6>> rows;
     rows.push_back({text::ShowCategoryHeading, text::ShowKeyHeading, text::ShowRecordsHeading,

@@ -62,14 +62,21 @@ std::string versionLine(const char* version)
     return std::string(ProgramName) + " " + version;
 }
 
-std::string unknownCommand(const std::string& what)
+namespace {
+std::string didYouMean(const std::optional<std::string>& suggestion)
 {
-    return "\"" + what + "\" is neither a command nor an existing file";
+    return suggestion ? ": did you mean \"" + *suggestion + "\"?" : "";
+}
+}  // namespace
+
+std::string unknownCommand(const std::string& what, const std::optional<std::string>& suggestion)
+{
+    return "\"" + what + "\" is neither a command nor an existing file" + didYouMean(suggestion);
 }
 
-std::string unknownOption(const std::string& what)
+std::string unknownOption(const std::string& what, const std::optional<std::string>& suggestion)
 {
-    return "unknown option \"" + what + "\"";
+    return "unknown option \"" + what + "\"" + didYouMean(suggestion);
 }
 
 std::string unexpectedArgument(const std::string& what)
@@ -82,6 +89,11 @@ std::string optionNeedsValue(const std::string& option)
     return "option " + option + " needs a value";
 }
 
+std::string optionTakesNoValue(const std::string& option)
+{
+    return "option " + option + " takes no value";
+}
+
 std::string optionGivenTwice(const std::string& option)
 {
     return "option " + option + " is given more than once";
@@ -92,11 +104,48 @@ std::string notAnAssignment(const std::string& what)
     return "\"" + what + "\" is not CATEGORY=FEET";
 }
 
-std::string unknownCategory(const std::string& name)
+std::string unknownCategory(const std::string& name, const std::optional<std::string>& suggestion)
 {
+    if (suggestion)
+        return "unknown category \"" + name + "\"" + didYouMean(suggestion);
     return "unknown category \"" + name
            + "\": it is one of aircraft, vehicals, air-defenses, ground-forces, buildings, "
              "explosions, smoke, fire";
+}
+
+std::string categoryGivenTwice(const std::string& first, const std::string& second)
+{
+    return "one category is given twice: \"" + first + "\" and \"" + second + "\"";
+}
+
+std::string useDone(const std::string& path)
+{
+    return "The data file is now " + path;
+}
+
+std::string unlikeDataFileWarning(const std::string& path, const std::string& reason)
+{
+    return path + " does not look like an object data file: " + reason;
+}
+
+std::string unlikeDataFilePicked(const std::string& reason)
+{
+    return "The chosen file does not look like an object data file: " + reason
+           + ". It is used as chosen; if it is not the game's objdat.dat, choose Open to pick "
+             "another.";
+}
+
+std::string unlikeDataFileSize(uint32_t records)
+{
+    return "its header counts " + std::to_string(records)
+           + (records == 1 ? " record, which does not fit its size"
+                           : " records, which do not fit its size");
+}
+
+std::string unlikeDataFileCodes(uint32_t strange, uint32_t records)
+{
+    return std::to_string(strange) + " of its " + std::to_string(records)
+           + " records have codes no object data file uses";
 }
 
 std::string missingFeet(const std::string& name)

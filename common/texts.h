@@ -3,6 +3,7 @@
 // the windows share it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cvt::text {
@@ -108,14 +109,18 @@ inline constexpr const char* ProgramName = "corvtune";
 std::string versionLine(const char* version);
 
 inline constexpr const char* UsageLine =
-    "Usage: corvtune [PATH | show | set | restore | --help | --version]";
+    "Usage: corvtune [PATH | use | show | set | restore | --help | --version]";
+inline constexpr const char* UseUsage = "Usage: corvtune use PATH";
 inline constexpr const char* ShowUsage = "Usage: corvtune show [--file PATH] [--json]";
 inline constexpr const char* SetUsage =
     "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]";
 inline constexpr const char* RestoreUsage = "Usage: corvtune restore [--file PATH] [--yes]";
 
+// --help, of the program and of each command; no line is wider than 80
+// columns.
 inline constexpr const char* HelpText =
     "Usage: corvtune [PATH]\n"
+    "       corvtune use PATH\n"
     "       corvtune show [--file PATH] [--json]\n"
     "       corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
     "       corvtune restore [--file PATH] [--yes]\n"
@@ -128,6 +133,7 @@ inline constexpr const char* HelpText =
     "and remembers it.\n"
     "\n"
     "Commands:\n"
+    "  use       remembers PATH as the data file, as picking it in the windows does\n"
     "  show      the data file's ranges per category (smallest, most common and\n"
     "            largest) and its impact-flash preset\n"
     "  set       Save, as the main window does: the values the window would show,\n"
@@ -136,32 +142,95 @@ inline constexpr const char* HelpText =
     "  restore   Restore, as the main window does: puts back the game's own values\n"
     "            from the copy kept before the first change; asks first\n"
     "\n"
+    "Without --file, show, set and restore use the remembered data file.\n"
+    "\"corvtune COMMAND --help\" tells a command's options.\n"
+    "\n"
     "Options:\n"
-    "  --file PATH     the data file to use instead of the remembered one\n"
-    "  --json          show: one JSON object instead of text\n"
-    "  --flash on|off  set: \"Reduce bullet impact flashes\" ticked or not\n"
-    "  -y, --yes       restore: do not ask first (needed where input is not a terminal)\n"
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n"
     "\n"
-    "CATEGORY is one of aircraft, vehicals, air-defenses, ground-forces, buildings,\n"
-    "explosions, smoke, fire (any case), or its settings key: acmax, vehmax, admax,\n"
-    "gfmax, bldmax, expmax, smkmax, firemax. FEET is a whole number; one below 1000\n"
-    "or above 40000 is brought to that bound, with a warning.\n"
-    "\n"
     "Exit status: 0 success, 1 a command failed, 2 a usage error.\n";
 
-// Usage errors. `what` is the argument as given (shortened when long).
-std::string unknownCommand(const std::string& what);    // neither a command nor a file
-std::string unknownOption(const std::string& what);
+inline constexpr const char* UseHelp =
+    "Usage: corvtune use PATH\n"
+    "\n"
+    "Remembers PATH as the data file, as picking it in the windows does: show,\n"
+    "set and restore without --file, and the windows, use it from then on.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this text\n";
+
+inline constexpr const char* ShowHelp =
+    "Usage: corvtune show [--file PATH] [--json]\n"
+    "\n"
+    "Prints the data file and settings file in use, each category's ranges\n"
+    "(smallest, most common and largest) and the impact-flash preset.\n"
+    "\n"
+    "Options:\n"
+    "  --file PATH   the data file to use instead of the remembered one\n"
+    "  --json        one JSON object instead of text\n"
+    "  -h, --help    this text\n";
+
+inline constexpr const char* SetHelp =
+    "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
+    "\n"
+    "Save, as the main window does: the values the window would show, with\n"
+    "those given changed, into the data file and the settings. With --flash\n"
+    "alone, only the impact flashes change, as the window's option does.\n"
+    "\n"
+    "CATEGORY is one of aircraft, vehicals (or vehicles), air-defenses,\n"
+    "ground-forces, buildings, explosions, smoke, fire (any case), or its\n"
+    "settings key: acmax, vehmax, admax, gfmax, bldmax, expmax, smkmax, firemax.\n"
+    "FEET is a whole number; one below 1000 or above 40000 is brought to that\n"
+    "bound, with a warning. Each category is given once at most.\n"
+    "\n"
+    "Options:\n"
+    "  --file PATH      the data file to use instead of the remembered one\n"
+    "  --flash on|off   \"Reduce bullet impact flashes\" ticked or not\n"
+    "  -h, --help       this text\n";
+
+inline constexpr const char* RestoreHelp =
+    "Usage: corvtune restore [--file PATH] [--yes]\n"
+    "\n"
+    "Restore, as the main window does: puts back the game's own values from the\n"
+    "copy kept before the data file's first change. It asks first.\n"
+    "\n"
+    "Options:\n"
+    "  --file PATH   the data file to use instead of the remembered one\n"
+    "  -y, --yes     do not ask first (needed where input is not a terminal)\n"
+    "  -h, --help    this text\n";
+
+// Usage errors. `what` is the argument as given (shortened when long,
+// control characters escaped). `suggestion`, when there is one, is the
+// word it most likely meant.
+std::string unknownCommand(const std::string& what,  // neither a command nor a file
+                           const std::optional<std::string>& suggestion);
+std::string unknownOption(const std::string& what, const std::optional<std::string>& suggestion);
 std::string unexpectedArgument(const std::string& what);
 std::string optionNeedsValue(const std::string& option);
+std::string optionTakesNoValue(const std::string& option);  // "--json=1"
 std::string optionGivenTwice(const std::string& option);
 std::string notAnAssignment(const std::string& what);   // no "=" in it
-std::string unknownCategory(const std::string& name);
+std::string unknownCategory(const std::string& name, const std::optional<std::string>& suggestion);
+// "aircraft=9000" and "acmax=7000": one category given twice.
+std::string categoryGivenTwice(const std::string& first, const std::string& second);
 std::string missingFeet(const std::string& name);       // "CATEGORY=" with nothing after it
 std::string notFeet(const std::string& assignment);     // not a whole number
 std::string badFlashValue(const std::string& value);
+inline constexpr const char* EmptyPath = "PATH is empty: it names no file";
+inline constexpr const char* UseNeedsPath = "use needs the PATH of a data file";
+
+// use's result.
+std::string useDone(const std::string& path);
+
+// A file that does not look like an object data file: "PATH does not look
+// like an object data file: REASON", REASON being one of the two below.
+// A warning only: the file is used as asked.
+std::string unlikeDataFileWarning(const std::string& path, const std::string& reason);
+std::string unlikeDataFileSize(uint32_t records);  // "its header counts 12 records, ..."
+std::string unlikeDataFileCodes(uint32_t strange, uint32_t records);
+// The windows' warning box when such a file is picked.
+std::string unlikeDataFilePicked(const std::string& reason);
 
 inline constexpr const char* RestoreNeedsYes =
     "restore asks before it changes the data file, and input is not a terminal: add --yes";

@@ -154,6 +154,7 @@ if companion:
 ini = os.path.join(bindir, "cvtk.INI")
 os.mkdir(os.path.join(work, "game"))
 os.mkdir(os.path.join(work, "folder"))
+os.mkdir(os.path.join(work, "-folder"))
 GAME = os.path.join("game", "objdat.dat")
 
 
@@ -198,11 +199,12 @@ def read_ini():
     return text.replace("\r\n", "\n")
 
 
-USAGE = "Usage: corvtune [PATH | show | set | restore | --help | --version]\n"
+USAGE = "Usage: corvtune [PATH | use | show | set | restore | --help | --version]\n"
+USE_USAGE = "Usage: corvtune use PATH\n"
 RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes]\n"
 SHOW_USAGE = "Usage: corvtune show [--file PATH] [--json]\n"
 SET_USAGE = "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
-NOT_REMEMBERED = ("No data file is remembered yet: name one with --file PATH, or start corvtune "
+NOT_REMEMBERED = ("corvtune: No data file is remembered yet: name one with --file PATH, or start corvtune "
                   "without a command once and pick it.\n")
 CATEGORY_LIST = ("aircraft, vehicals, air-defenses, ground-forces, buildings, explosions, smoke, "
                  "fire")
@@ -234,11 +236,33 @@ with open(os.path.join(work, GAME), "wb") as f:
     f.write(stock)
 with open(os.path.join(work, "short.dat"), "wb") as f:
     f.write(stock[:21])
+# Files that do not look like a data file: random bytes, and the right
+# size with codes no data file uses in most records.
+noise = random.Random(7).randbytes(5000)
+with open(os.path.join(work, "noise.bin"), "wb") as f:
+    f.write(noise)
+with open(os.path.join(work, "codes.dat"), "wb") as f:
+    f.write(data_file([(3, 0, [5000])] * 2 + [(0x41424344, 0, [1])] * 3))
+with open(os.path.join(work, "trailing.dat"), "wb") as f:
+    f.write(stock + b"\0")
 
 help_ok = lambda s: (s.startswith("Usage: corvtune [PATH]\n") and
                      s.endswith("Exit status: 0 success, 1 a command failed, 2 a usage error.\n"))
-long_feet = "9" * 100000
-long_name = "x" * 100000
+
+
+def help_of(command):
+    """A command's own help: its usage first, its options last."""
+    return lambda s: (s.startswith(f"Usage: corvtune {command} ") and "corvtune [PATH]" not in s
+                      and s.endswith("  -h, --help" + s.rsplit("-h, --help", 1)[-1])
+                      and s.rstrip().endswith("this text"))
+
+
+def failure(path, text):
+    """A command's failure: the program, the file, the error box's text."""
+    return f"corvtune: {native(path)}: {text}\n"
+# Windows passes a command line of 32,767 characters at most.
+long_feet = "9" * (30000 if windows else 100000)
+long_name = "x" * (30000 if windows else 100000)
 
 # Help, version, and every way a command line can be wrong: nothing is
 # written, whatever the file.
@@ -246,25 +270,77 @@ table = [
     ("version", ["--version"], 0, f"corvtune {version}\n", ""),
     ("version, short", ["-V"], 0, f"corvtune {version}\n", ""),
     ("help", ["--help"], 0, help_ok, ""),
-    ("help of a command", ["set", "--help"], 0, help_ok, ""),
+    ("help of set", ["set", "--help"], 0, help_of("set"), ""),
+    ("help of show", ["show", "-h"], 0, help_of("show"), ""),
+    ("help of restore", ["restore", "--help"], 0, help_of("restore"), ""),
+    ("help of use", ["use", "--help"], 0, help_of("use"), ""),
+    ("help after --", ["--", "--help"], 2, "",
+     'corvtune: "--help" is neither a command nor an existing file\n' + USAGE),
+    ("version with another word", ["--version", "extra"], 2, "",
+     'corvtune: unexpected argument "extra"\n' + USAGE),
+    ("help with an option", ["show", "--help", "--file", GAME], 2, "",
+     'corvtune: unexpected argument "--file"\n' + SHOW_USAGE),
+    ("help and version", ["--help", "-V"], 2, "", 'corvtune: unexpected argument "-V"\n' + USAGE),
+    ("one dash for two", ["-version"], 2, "",
+     'corvtune: unknown option "-version": did you mean "--version"?\n' + USAGE),
+    ("one dash for two, help", ["-help"], 2, "",
+     'corvtune: unknown option "-help": did you mean "--help"?\n' + USAGE),
+    ("empty PATH", [""], 2, "", "corvtune: PATH is empty: it names no file\n" + USAGE),
+    ("-- ends the options", ["show", "--", "--file", GAME], 2, "",
+     'corvtune: unexpected argument "--file"\n' + SHOW_USAGE),
+    ("-- before a value of set", ["set", "--file", GAME, "--", "--flash"], 2, "",
+     'corvtune: "--flash" is not CATEGORY=FEET\n' + SET_USAGE),
+    ("-- before a PATH that starts with -", ["--", "-folder"], 1, "",
+     failure("-folder", "File access denied.")),
+    ("use without PATH", ["use"], 2, "", "corvtune: use needs the PATH of a data file\n" + USE_USAGE),
+    ("use with an empty PATH", ["use", ""], 2, "",
+     "corvtune: PATH is empty: it names no file\n" + USE_USAGE),
+    ("use, two paths", ["use", GAME, GAME], 2, "",
+     f'corvtune: unexpected argument "{GAME}"\n' + USE_USAGE),
+    ("use a missing file", ["use", "missing.dat"], 1, "", failure("missing.dat", "File not found.")),
+    ("use a folder", ["use", "folder"], 1, "", failure("folder", "File access denied.")),
+    ("category twice", ["set", "--file", GAME, "aircraft=5000", "aircraft=6000"], 2, "",
+     'corvtune: one category is given twice: "aircraft=5000" and "aircraft=6000"\n' + SET_USAGE),
+    ("category twice, once by its key", ["set", "--file", GAME, "Aircraft=9000", "acmax=7000"], 2,
+     "", 'corvtune: one category is given twice: "Aircraft=9000" and "acmax=7000"\n' + SET_USAGE),
+    ("vehicles and vehicals", ["set", "--file", GAME, "vehicles=5000", "vehicals=6000"], 2, "",
+     'corvtune: one category is given twice: "vehicles=5000" and "vehicals=6000"\n' + SET_USAGE),
+    ("a category mistyped", ["set", "--file", GAME, "airkraft=5000"], 2, "",
+     'corvtune: unknown category "airkraft": did you mean "aircraft"?\n' + SET_USAGE),
+    ("a key mistyped", ["set", "--file", GAME, "acmx=5000"], 2, "",
+     'corvtune: unknown category "acmx": did you mean "acmax"?\n' + SET_USAGE),
+    ("vehicles mistyped", ["set", "--file", GAME, "vehicels=5000"], 2, "",
+     'corvtune: unknown category "vehicels": did you mean "vehicals"?\n' + SET_USAGE),
+    ("an option mistyped", ["show", "--jsno"], 2, "",
+     'corvtune: unknown option "--jsno": did you mean "--json"?\n' + SHOW_USAGE),
+    ("a value for a flag", ["show", "--json=yes"], 2, "",
+     "corvtune: option --json takes no value\n" + SHOW_USAGE),
+    ("--file=PATH", ["show", f"--file={GAME}", "--json"], 0,
+     lambda s: json.loads(s)["dataFile"] == native(GAME), ""),
+    ("short flags together", ["restore", "-yh"], 2, "",
+     'corvtune: unexpected argument "-yh"\n' + RESTORE_USAGE),
     ("show, nothing remembered", ["show"], 1, "", NOT_REMEMBERED),
     ("set, nothing remembered", ["set", "aircraft=2000"], 1, "", NOT_REMEMBERED),
-    ("missing file", ["show", "--file", "missing.dat"], 1, "", "File not found.\n"),
+    ("missing file", ["show", "--file", "missing.dat"], 1, "", failure("missing.dat", "File not found.")),
     ("restore, nothing remembered", ["restore", "--yes"], 1, "", NOT_REMEMBERED),
     ("restore, not asked on a terminal", ["restore", "--file", GAME], 2, "",
      "corvtune: restore asks before it changes the data file, and input is not a terminal: "
      "add --yes\n" + RESTORE_USAGE),
     ("restore before any change", ["restore", "--file", GAME, "-y"], 1, "",
-     f"There is nothing to restore: no copy of {native(GAME)} has been kept, as this program "
+     f"corvtune: There is nothing to restore: no copy of {native(GAME)} has been kept, as this program "
      "has not changed it yet.\n"),
     ("restore, unknown option", ["restore", "--flash", "on"], 2, "",
      'corvtune: unknown option "--flash"\n' + RESTORE_USAGE),
-    ("a folder", ["show", "--file", "folder"], 1, "", "File access denied.\n"),
-    ("too short", ["show", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
-    ("set, too short", ["set", "--file", "short.dat"], 1, "", "Read beyond end of file.\n"),
-    ("windows on a folder", ["folder"], 1, "", "File access denied.\n"),
-    ("windows on a short file", ["short.dat"], 1, "", "Read beyond end of file.\n"),
-    ("a very long file name", ["show", "--file", "x" * 5000], 1, "", "Invalid filename.\n"),
+    ("a folder", ["show", "--file", "folder"], 1, "", failure("folder", "File access denied.")),
+    ("too short", ["show", "--file", "short.dat"], 1, "",
+     failure("short.dat", "Read beyond end of file.")),
+    ("set, too short", ["set", "--file", "short.dat", "fire=2000"], 1, "",
+     failure("short.dat", "Read beyond end of file.")),
+    ("windows on a folder", ["folder"], 1, "", failure("folder", "File access denied.")),
+    ("windows on a short file", ["short.dat"], 1, "",
+     failure("short.dat", "Read beyond end of file.")),
+    ("a very long file name", ["show", "--file", "x" * 5000], 1, "",
+     lambda s: re.fullmatch(r"corvtune: \S*x{5000}: Invalid filename\.\n", s) is not None),
     ("feet missing", ["set", "--file", GAME, "aircraft="], 2, "",
      "corvtune: aircraft= needs a number of feet\n" + SET_USAGE),
     ("feet not a number", ["set", "--file", GAME, "smoke=1", "aircraft=12k"], 2, "",
@@ -274,7 +350,7 @@ table = [
     ("unknown category", ["set", "--file", GAME, "tanks=1000"], 2, "",
      f'corvtune: unknown category "tanks": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
     ("spaces for hyphens", ["set", "--file", GAME, "air defenses=1000"], 2, "",
-     f'corvtune: unknown category "air defenses": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
+     'corvtune: unknown category "air defenses": did you mean "air-defenses"?\n' + SET_USAGE),
     ("no equals sign", ["set", "--file", GAME, "aircraft"], 2, "",
      'corvtune: "aircraft" is not CATEGORY=FEET\n' + SET_USAGE),
     ("a command among the values", ["set", "--file", GAME, "fire=2000", "show"], 2, "",
@@ -294,39 +370,70 @@ table = [
      'corvtune: unexpected argument "extra"\n' + SHOW_USAGE),
     ("unknown option, no command", ["--frob"], 2, "", 'corvtune: unknown option "--frob"\n' + USAGE),
     ("mistyped command", ["shw"], 2, "",
-     'corvtune: "shw" is neither a command nor an existing file\n' + USAGE),
+     'corvtune: "shw" is neither a command nor an existing file: did you mean "show"?\n' + USAGE),
+    ("unknown word", ["frobnicate"], 2, "",
+     'corvtune: "frobnicate" is neither a command nor an existing file\n' + USAGE),
     ("two paths", [GAME, GAME], 2, "", f'corvtune: unexpected argument "{GAME}"\n' + USAGE),
+    ("show warns of random bytes", ["show", "--file", "noise.bin"], 0,
+     lambda s: s.startswith("Data file:"),
+     f"corvtune: {native('noise.bin')} does not look like an object data file: its header "
+     f"counts {struct.unpack_from('<H', noise, 20)[0]} records, which do not fit its size\n"),
+    ("show warns of bytes after the records", ["show", "--file", "trailing.dat"], 0,
+     lambda s: s.startswith("Data file:"),
+     f"corvtune: {native('trailing.dat')} does not look like an object data file: its header "
+     f"counts {len(records)} records, which do not fit its size\n"),
+    ("show warns of strange codes", ["show", "--file", "codes.dat", "--json"], 0,
+     lambda s: json.loads(s)["categories"]["aircraft"]["records"] == 2,
+     f"corvtune: {native('codes.dat')} does not look like an object data file: 3 of its 5 "
+     "records have codes no object data file uses\n"),
     ("a very long category", ["set", "--file", GAME, long_name + "=1000"], 2, "",
      f'corvtune: unknown category "{"x" * 60}...": it is one of {CATEGORY_LIST}\n' + SET_USAGE),
 ]
 if not windows:
     os.mkfifo(os.path.join(work, "fifo"))
     table += [
-        ("a FIFO", ["show", "--file", "fifo"], 1, "", "File access denied.\n"),
+        ("a FIFO", ["show", "--file", "fifo"], 1, "", failure("fifo", "File access denied.")),
         ("a device", ["set", "--file", "/dev/null", "aircraft=2000"], 1, "",
-         "File access denied.\n"),
-        ("windows on a device", ["/dev/zero"], 1, "", "File access denied.\n"),
+         "corvtune: /dev/null: File access denied.\n"),
+        ("windows on a device", ["/dev/zero"], 1, "", "corvtune: /dev/zero: File access denied.\n"),
+        ("a path with control characters", ["show", "--file", "new\nline\x1b[31m.dat"], 1, "",
+         f"corvtune: {work}/new\\x0Aline\\x1B[31m.dat: File not found.\n"),
+        ("an argument with control characters", ["set", "--file", GAME, "\x1b[2J=1"], 2, "",
+         'corvtune: unknown category "\\x1B[2J": it is one of ' + CATEGORY_LIST + "\n" + SET_USAGE),
     ]
 else:
     table += [("a device", ["set", "--file", "NUL", "aircraft=2000"], 1, "",
-               "File access denied.\n")]
+               lambda s: re.fullmatch(r"corvtune: \S*NUL: File access denied\.\n", s) is not None)]
 for row in table:
     check(*row)
 if read_ini() is not None:
     fail("the failed commands created cvtk.INI")
 
+# Every help fits a terminal of 80 columns.
+for command in ([], ["use"], ["show"], ["set"], ["restore"]):
+    wide = [l for l in run(command + ["--help"])[1].splitlines() if len(l) > 80]
+    if wide:
+        fail(f"help of {command}: lines wider than 80 columns: {wide!r}")
+
+# use remembers a data file for the commands, as the windows' pick does.
+check("use", ["use", GAME], 0, f"The data file is now {native(GAME)}\n", "", unchanged=False)
+if read_ini() != f"[settings]\nstartdir={native(GAME)}\n":
+    fail(f"use: cvtk.INI holds {read_ini()!r}")
+check("show after use", ["show", "--json"], 0,
+      lambda s: json.loads(s)["dataFile"] == native(GAME), "")
+os.remove(ini)
+
 # set: clamped values warn, keys and names in any case, and the file and
 # cvtk.INI end as the window's Save leaves them.
 check("set with values out of bounds",
-      ["set", "--file", GAME, "AIRCRAFT=50000", "air-defenses=-3", "FireMax=2000",
-       "gfmax=+1500", "aircraft=" + long_feet, "--flash", "ON"], 0, "",
-      "corvtune: AIRCRAFT=50000 is above 40000; 40000 is used\n"
-      "corvtune: air-defenses=-3 is below 1000; 1000 is used\n"
-      f"corvtune: aircraft={'9' * 51}... is above 40000; 40000 is used\n", unchanged=False)
+      ["set", "--file", GAME, "AIRCRAFT=" + long_feet, "air-defenses=-3", "FireMax=2000",
+       "gfmax=+1500", "Vehicles=7000", "--flash", "ON"], 0, "",
+      f"corvtune: AIRCRAFT={'9' * 51}... is above 40000; 40000 is used\n"
+      "corvtune: air-defenses=-3 is below 1000; 1000 is used\n", unchanged=False)
 # Nothing remembered: the others start from the file.
 ranges, _ = start_values(stock, {})
-ranges[0], ranges[2], ranges[7], ranges[3] = 40000, 1000, 2000, 1500
-if ranges[1] != 6100 or ranges[5] != 9000:
+ranges[0], ranges[2], ranges[7], ranges[3], ranges[1] = 40000, 1000, 2000, 1500, 7000
+if ranges[5] != 9000:
     fail(f"the test's start values {ranges!r}")
 if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 1):
     fail("set: the data file is not what Save writes")
@@ -400,24 +507,35 @@ if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native(
     fail(f"show: {text!r}, missing rows {missing!r}")
 
 if not windows:
-    # Arguments in another encoding than the locale's pass through as bytes;
-    # the JSON names the file with U+FFFD for what is not UTF-8.
-    latin1 = os.path.join(work.encode(), b"caf\xe9.dat")
+    # Arguments in another encoding than the locale's pass through as bytes.
+    # The JSON shows the name with U+FFFD for what is not UTF-8, and gives
+    # its bytes beside it, which name the very file; the text escapes them.
+    latin1 = os.path.join(work.encode(), b"caf\xe9\x1b.dat")
     shutil.copy(os.path.join(work, GAME).encode(), latin1)
     p = subprocess.run(runner + [exe, "show", "--json", "--file", latin1], cwd=work,
                        env=dict(os.environ, LC_ALL="C"), capture_output=True, timeout=60)
     try:
-        if p.returncode != 0 or not json.loads(p.stdout)["dataFile"].endswith("caf\ufffd.dat"):
+        shown = json.loads(p.stdout)
+        if (p.returncode != 0 or shown["dataFile"] != os.fsdecode(work) + "/caf\ufffd\x1b.dat"
+                or bytes.fromhex(shown["dataFileBytes"]) != latin1
+                or "settingsFileBytes" in shown):
             fail(f"non-UTF-8 path: {p.returncode} {p.stdout!r} {p.stderr!r}")
         else:
-            print("ok: a file name that is not UTF-8")
-    except (json.JSONDecodeError, UnicodeDecodeError) as e:
-        fail(f"non-UTF-8 path: not JSON ({e}): {p.stdout!r}")
+            print("ok: a file name that is not UTF-8, in JSON")
+    except (json.JSONDecodeError, UnicodeDecodeError, KeyError, ValueError) as e:
+        fail(f"non-UTF-8 path: not the JSON expected ({e}): {p.stdout!r}")
+    p = subprocess.run(runner + [exe, "show", "--file", latin1], cwd=work, capture_output=True,
+                       timeout=60)
+    if not p.stdout.startswith(f"Data file:     {work}/caf\\xE9\\x1B.dat\n".encode()):
+        fail(f"non-UTF-8 path as text: {p.stdout!r}")
+    else:
+        print("ok: a file name that is not UTF-8, as text")
 
     # A read-only data file: show reads it, set is refused and changes nothing.
     os.chmod(os.path.join(work, GAME), 0o444)
     check("show, read-only file", ["show", "--file", GAME], 0, lambda s: s.startswith("Data file:"), "")
-    check("set, read-only file", ["set", "--file", GAME, "fire=5000"], 1, "", "File access denied.\n")
+    check("set, read-only file", ["set", "--file", GAME, "fire=5000"], 1, "",
+          failure(GAME, "File access denied."))
     os.chmod(os.path.join(work, GAME), 0o644)
 
     # No display: one sentence, exit status 1, nothing remembered.

@@ -79,6 +79,8 @@ for doc in README.md LICENSE copyright changelog.gz; do
     [ -f "$work/pkg/usr/share/doc/corvtune/$doc" ] || fail "no usr/share/doc/corvtune/$doc"
 done
 [ -f "$work/pkg/usr/share/bash-completion/completions/corvtune" ] || fail "no bash completion"
+[ -f "$work/pkg/usr/share/zsh/vendor-completions/_corvtune" ] || fail "no zsh completion"
+[ -f "$work/pkg/usr/share/fish/vendor_completions.d/corvtune.fish" ] || fail "no fish completion"
 # One version: the package's is the program's.
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$work/pkg/usr/bin/corvtune" --version)" = "corvtune $version" ] ||

@@ -20,6 +20,8 @@ public:
         errorOwners << owner;
     }
 
+    void warningBox(QWidget*, const QString&, const QString& text) override { warnings << text; }
+
     std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest& request) override
     {
         ++openCount;
@@ -43,6 +45,7 @@ public:
     int openCount = 0;
     cvt::ui::OpenFileRequest lastRequest;
     QStringList errors;
+    QStringList warnings;  // the warning boxes' texts
     QStringList errorTitles;
     QList<QWidget*> errorOwners;
 };

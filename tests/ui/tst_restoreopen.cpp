@@ -122,6 +122,20 @@ void RestoreOpenTest::restoreAndOpenFromTheMenu()
                                  "There is nothing to restore: no copy of " + otherData
                                  + " has been kept, as this program has not changed it yet.")});
     QCOMPARE(dialogs.errorTitles, QStringList{"Corvane Graphics Tweak Utility"});
+
+    // Any file may be picked and is used, but one that does not look like a
+    // data file warns (the data files above did not). Bytes 20 and 21, "12",
+    // count 0x3231 records.
+    QVERIFY(dialogs.warnings.isEmpty());
+    const std::string notes = other.file("notes.txt");
+    cvt::test::writeBytes(notes, "Notes on the game: 0123456789, and nothing more.\n");
+    dialogs.nextFile = QString::fromStdString(notes);
+    chooseFromMenu(form, form.Open1);
+    QCOMPARE(cvt::DataFilePath, notes);
+    QCOMPARE(dialogs.warnings,
+             QStringList{"The chosen file does not look like an object data file: its header "
+                         "counts 12849 records, which do not fit its size. It is used as chosen; "
+                         "if it is not the game's objdat.dat, choose Open to pick another."});
     cvt::DataFilePath.clear();
 }
 

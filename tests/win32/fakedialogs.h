@@ -24,6 +24,11 @@ public:
         errors.push_back(cvt::narrow(text));
     }
 
+    void warningBox(HWND, const std::wstring&, const std::wstring& text) override
+    {
+        warnings.push_back(cvt::narrow(text));
+    }
+
     std::optional<std::wstring> openFile(HWND, const cvt::win::OpenFileRequest& request) override
     {
         ++openCount;
@@ -61,6 +66,7 @@ public:
     int openCount = 0;
     cvt::win::OpenFileRequest lastRequest;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;  // the warning boxes' texts
     std::vector<std::string> errorTitles;
     int aboutCount = 0;
     std::function<void(cvt::win::AboutBox&)> onAbout;

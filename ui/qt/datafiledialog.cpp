@@ -1,7 +1,9 @@
 #include "ui/qt/datafiledialog.h"
 
+#include "common/errors.h"
 #include "common/texts.h"
 #include "objdata/gameplaces.h"
+#include "objdata/resemblance.h"
 
 #include <QFile>
 
@@ -28,7 +30,18 @@ std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest reques
     const auto picked = dialogs().openFile(owner, request);
     if (!picked)
         return std::nullopt;
-    return QFile::encodeName(*picked).toStdString();
+    const std::string path = QFile::encodeName(*picked).toStdString();
+    // Any file may be picked and is used; one that does not look like a
+    // data file was most likely picked by mistake, so the user hears of it
+    // before a Save changes it. A file that cannot be read is left to the
+    // command that uses it, which says so.
+    try {
+        if (const auto reason = readUnlikeDataFile(path))
+            dialogs().warningBox(owner, QString::fromUtf8(text::ApplicationTitle),
+                                 QString::fromUtf8(text::unlikeDataFilePicked(*reason)));
+    } catch (const UserError&) {
+    }
+    return path;
 }
 
 }  // namespace cvt::ui

@@ -33,6 +33,12 @@ void Dialogs::errorBox(QWidget* parent, const QString& title, const QString& tex
     execAndReturnFocus(box);
 }
 
+void Dialogs::warningBox(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    execAndReturnFocus(box);
+}
+
 void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
 {
     // Qt's own dialog everywhere: a desktop's dialog would not show the

@@ -31,6 +31,9 @@ public:
     virtual ~Dialogs() = default;
     // Stop icon, one OK button.
     virtual void errorBox(QWidget* parent, const QString& title, const QString& text);
+    // Warning icon, one OK button: something the user should know, and
+    // nothing stopped.
+    virtual void warningBox(QWidget* parent, const QString& title, const QString& text);
     // The picked file's full path, or nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request);
     // Runs a modal dialog to its end.

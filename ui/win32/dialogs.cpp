@@ -1,8 +1,10 @@
 #include "ui/win32/dialogs.h"
 
+#include "common/errors.h"
 #include "common/texts.h"
 #include "common/utf16.h"
 #include "objdata/gameplaces.h"
+#include "objdata/resemblance.h"
 #include "platform/fileio.h"
 #include "ui/win32/aboutbox.h"
 #include "ui/win32/com.h"
@@ -18,6 +20,11 @@ namespace cvt::win {
 void Dialogs::errorBox(HWND owner, const std::wstring& title, const std::wstring& text)
 {
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Dialogs::warningBox(HWND owner, const std::wstring& title, const std::wstring& text)
+{
+    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 namespace {
@@ -183,7 +190,18 @@ std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request)
     const auto picked = dialogs().openFile(owner, request);
     if (!picked)
         return std::nullopt;
-    return narrow(*picked);
+    const std::string path = narrow(*picked);
+    // Any file may be picked and is used; one that does not look like a
+    // data file was most likely picked by mistake, so the user hears of it
+    // before a Save changes it. A file that cannot be read is left to the
+    // command that uses it, which says so.
+    try {
+        if (const auto reason = readUnlikeDataFile(path))
+            dialogs().warningBox(owner, widen(text::ApplicationTitle),
+                                 widen(text::unlikeDataFilePicked(*reason)));
+    } catch (const UserError&) {
+    }
+    return path;
 }
 
 namespace {

@@ -27,6 +27,9 @@ public:
     virtual ~Dialogs() = default;
     // Stop icon, one OK button.
     virtual void errorBox(HWND owner, const std::wstring& title, const std::wstring& text);
+    // Warning icon, one OK button: something the user should know, and
+    // nothing stopped.
+    virtual void warningBox(HWND owner, const std::wstring& title, const std::wstring& text);
     // The picked file's full path, or nullopt when cancelled.
     virtual std::optional<std::wstring> openFile(HWND owner, const OpenFileRequest& request);
     // Runs the About box until it is closed.
