@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORV_WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${CORV_JOBS:-2}
 
-"$root/scripts/setup.sh" cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libcli11-dev nlohmann-json3-dev \
+"$root/scripts/setup.sh" cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nlohmann-json3-dev \
     googletest xvfb xauth xdotool fonts-wine
 
 launcher=()
