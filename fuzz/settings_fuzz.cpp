@@ -134,16 +134,19 @@ Reading readProbe(const cvt::IniStore& ini, const std::string& text, const Probe
     return r;
 }
 
+// Blanks at either end or a pair of quotes around the value are written in
+// double quotes, which a read removes again.
+bool writtenQuoted(std::string_view value)
+{
+    if (!value.empty() && (blank(value.front()) || blank(value.back())))
+        return true;
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+           && value.back() == value.front();
+}
+
 bool readsUnchanged(std::string_view value)
 {
-    if (value.size() > cvt::platform::ProfileStringMax)
-        return false;
-    if (!value.empty() && (blank(value.front()) || blank(value.back())))
-        return false;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
-        return false;
-    return true;
+    return value.size() <= cvt::platform::ProfileStringMax;
 }
 
 }  // namespace
@@ -210,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const cvt::platform::ProfileText written = cvt::platform::decodeProfile(after);
     check(written.encoding == decoded.encoding && written.exact,
           "the file did not keep its encoding");
-    check(written.text.find("=" + value) != std::string::npos, "the value was not stored as written");
+    const std::string stored = writtenQuoted(value) ? "\"" + value + "\"" : value;
+    check(written.text.find("=" + stored) != std::string::npos, "the value was not stored as written");
     if (readsUnchanged(value)) {
         check(ini.readString(section, key, "\x01missing") == value, "the key does not read back");
         int32_t number = -77;
