@@ -3,7 +3,7 @@
 # build-windows/ (scripts/test-windows.sh builds them):
 #   installer  msiexec /i ... /qn over an older installer (0.9, the same
 #              upgrade code): one uninstall entry, the new files, the Start
-#              menu shortcut; the installed corvtune.com prints the version
+#              menu shortcut, and the older one refused afterwards; the installed corvtune.com prints the version
 #              and changes a data file with its settings in
 #              %APPDATA%\Corvtune; msiexec /x removes everything it installed
 #              and nothing of the player's;
@@ -109,7 +109,12 @@ icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null 
     awk '/ProductIcon/ { icon = $3 } /ProductName .*Corvane 3D Graphics Tweak Utility$/ { print icon }')
 [ -n "$icon" ] && cmp -s "$(winepath -u "$icon")" "$root/app/win32/corvtune.ico" ||
     fail "the uninstall entry's icon is not the program's: '$icon'"
-echo "installer: files, shortcut and one uninstall entry after upgrading 0.9"
+# The older installer now refuses: it would take the player's program back.
+run msiexec /i "$(winepath -w "$work/old-dist/corvtune-0.9-windows-x64.msi")" /qn &&
+    fail "the 0.9 installer replaced $version"
+[ "$(our_entries)" = "$entries" ] && cmp -s "$appdir/corvtune.exe" "$packed/corvtune.exe" ||
+    fail "the refused 0.9 installer changed the installed $version"
+echo "installer: files, shortcut and one uninstall entry after upgrading 0.9, which then refuses"
 
 # The installed command line: the version, and a change to a data file with
 # the settings in the user's folder, none beside the program.
