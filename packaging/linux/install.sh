@@ -7,7 +7,7 @@
 #                                    with /usr/local/bin/corvtune and the menu entry
 #   ./install.sh --uninstall [--system]
 #
-# The desktop entry, icons, metadata, manual page and completion go where the
+# The desktop entry, icons, metadata, manual page and completions go where the
 # desktop and the shell look for them. What was installed, and every folder
 # made for it, is listed beside the program, so removing takes away exactly
 # that. Your settings (~/.config/corvtune) and the game's files are never
@@ -102,6 +102,9 @@ done
 put "$src/share/metainfo/org.corvtune.corvtune.metainfo.xml" "$data/metainfo/org.corvtune.corvtune.metainfo.xml"
 put "$src/share/man/man6/corvtune.6.gz" "$data/man/man6/corvtune.6.gz"
 put "$src/share/bash-completion/completions/corvtune" "$data/bash-completion/completions/corvtune"
+put "$src/share/fish/vendor_completions.d/corvtune.fish" "$data/fish/vendor_completions.d/corvtune.fish"
+# zsh's own folder for added functions (on its path for /usr/local).
+put "$src/share/zsh/vendor-completions/_corvtune" "$data/zsh/site-functions/_corvtune"
 
 printf '%s\n' "${made[@]}" "${files[@]}" >"$manifest"
 echo "corvtune installed in $place; start it from the menu or as $prefix/bin/corvtune."

@@ -129,7 +129,8 @@ entry=$home/.local/share/applications/org.corvtune.corvtune.desktop
 grep -qx "Exec=/home/player/.local/lib/corvtune/bin/corvtune" "$entry" || fail "the menu entry: $(cat "$entry")"
 validated=$(desktop-file-validate "$entry" 2>&1) && [ -z "$validated" ] || fail "desktop-file-validate: $validated"
 for f in icons/hicolor/48x48/apps/corvtune.png icons/hicolor/scalable/apps/corvtune.svg \
-         man/man6/corvtune.6.gz bash-completion/completions/corvtune metainfo/org.corvtune.corvtune.metainfo.xml; do
+         man/man6/corvtune.6.gz bash-completion/completions/corvtune fish/vendor_completions.d/corvtune.fish \
+         zsh/site-functions/_corvtune metainfo/org.corvtune.corvtune.metainfo.xml; do
     [ -f "$home/.local/share/$f" ] || fail "install.sh --user did not install ~/.local/share/$f"
 done
 in_root /home/player/.local/lib/corvtune/install.sh --uninstall >/dev/null || fail "install.sh --uninstall"
