@@ -13,12 +13,14 @@ report=${1:-$root/reproducible-diff}
 started=$(date +%s)
 "$root/scripts/setup.sh" diffoscope
 
+# The commit is taken once: the tree may move on while the builds run.
+commit=$(git -C "$root" rev-parse HEAD)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build() {
     local dir=$1 mask=$2
     git clone -q "$root" "$dir"
-    git -C "$dir" checkout -q "$(git -C "$root" rev-parse HEAD)"
+    git -C "$dir" checkout -q "$commit"
     (umask "$mask" && cd "$dir" && CCACHE_DISABLE=1 scripts/release.sh >"$dir.log" 2>&1) || {
         tail -n 30 "$dir.log" >&2
         echo "check-reproducible.sh: the build in $dir failed" >&2

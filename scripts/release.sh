@@ -24,6 +24,9 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release.sh: the working tree has changes the source archive lacks; commit them first" >&2
     exit 1
 fi
+# The archivers take some modes from the files they write (the .deb's own
+# members): the same whatever the caller's umask.
+umask 022
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 
