@@ -5,6 +5,7 @@
 #include "cli/parse.h"
 #include "common/errors.h"
 #include "common/texts.h"
+#include "objdata/commands.h"
 #include "corvversion.h"
 #include "objdata/summary.h"
 #include "platform/fileio.h"
@@ -109,6 +110,10 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
     } catch (const FileError& e) {
         note(console, (subject.empty() ? "" : printable(subject) + ": ")
                           + printable(errorBoxText(e.what())));
+        outcome.status = CommandFailed;
+    } catch (const NoCopyKept& e) {
+        note(console, printable(errorBoxText(e.what())));
+        note(console, text::NoBackupHint);
         outcome.status = CommandFailed;
     } catch (const UserError& e) {
         note(console, printable(errorBoxText(e.what())));

@@ -62,7 +62,7 @@ int runSet(const Parsed& p, const std::string& dataFile, Console& console,
     if (p.assignments.empty() && p.flash) {
         // --flash alone: what ticking or clearing the window's option
         // does, the impact flashes and nothing else.
-        applyFlashOption(dataFile, *p.flash, settings);
+        applyFlashOption(dataFile, *p.flash, settings, {.withoutCopy = p.noBackup});
         return Success;
     }
     // What the main window shows on this file: its fields bring the
@@ -74,7 +74,7 @@ int runSet(const Parsed& p, const std::string& dataFile, Console& console,
         values.ranges[a.category] = a.feet;
     if (p.flash)
         values.option = *p.flash;
-    saveRanges(dataFile, values.ranges, values.option, settings);
+    saveRanges(dataFile, values.ranges, values.option, settings, {.withoutCopy = p.noBackup});
     return Success;
 }
 

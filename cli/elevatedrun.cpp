@@ -3,7 +3,7 @@
 namespace cvt::cli {
 
 std::vector<std::string> saveArguments(const std::string& dataFile, const RangeValues& ranges,
-                                       int32_t option)
+                                       int32_t option, bool withoutCopy)
 {
     std::vector<std::string> args{"set", "--file", dataFile};
     for (size_t i = 0; i < CategoryCount; ++i)
@@ -14,12 +14,18 @@ std::vector<std::string> saveArguments(const std::string& dataFile, const RangeV
         args.push_back("--flash");
         args.push_back(option == 1 ? "on" : "off");
     }
+    if (withoutCopy)
+        args.push_back("--no-backup");
     return args;
 }
 
-std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option)
+std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option,
+                                        bool withoutCopy)
 {
-    return {"set", "--file", dataFile, "--flash", option == 1 ? "on" : "off"};
+    std::vector<std::string> args{"set", "--file", dataFile, "--flash", option == 1 ? "on" : "off"};
+    if (withoutCopy)
+        args.push_back("--no-backup");
+    return args;
 }
 
 std::vector<std::string> restoreArguments(const std::string& dataFile)

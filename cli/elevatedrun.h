@@ -4,6 +4,8 @@
 // how the windows have a command refused for want of rights done again as
 // administrator. An option value other than 0 or 1 (only ever read from
 // the settings) is left to the run, which starts from the same one.
+// `withoutCopy`: the player said to change the file although no copy of it
+// could be kept (--no-backup).
 
 #include "objdata/categories.h"
 
@@ -14,8 +16,9 @@
 namespace cvt::cli {
 
 std::vector<std::string> saveArguments(const std::string& dataFile, const RangeValues& ranges,
-                                       int32_t option);
-std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option);
+                                       int32_t option, bool withoutCopy = false);
+std::vector<std::string> flashArguments(const std::string& dataFile, int32_t option,
+                                        bool withoutCopy = false);
 std::vector<std::string> restoreArguments(const std::string& dataFile);
 
 }  // namespace cvt::cli

@@ -80,6 +80,7 @@ constexpr Option File{"--file", 0, true};
 constexpr Option Json{"--json", 0, false};
 constexpr Option Flash{"--flash", 0, true};
 constexpr Option Yes{"--yes", 'y', false};
+constexpr Option NoBackup{"--no-backup", 0, false};
 
 std::vector<Option> optionsOf(Command command)
 {
@@ -87,7 +88,7 @@ std::vector<Option> optionsOf(Command command)
     case Command::Show:
         return {File, Json, Help};
     case Command::Set:
-        return {File, Flash, Help};
+        return {File, Flash, NoBackup, Help};
     case Command::Restore:
         return {File, Yes, Help};
     case Command::Use:
@@ -249,6 +250,8 @@ Parsed parse(const std::vector<std::string>& args)
             p.json = true;
         } else if (g.option->name == Yes.name) {
             p.yes = true;
+        } else if (g.option->name == NoBackup.name) {
+            p.noBackup = true;
         } else if (g.option->name == Flash.name) {
             const std::string value = lowerAscii(*g.value);
             if (value == "on")

@@ -34,6 +34,7 @@ struct Parsed {
     std::string path;  // the windows' or use's PATH
     bool json = false;
     bool yes = false;
+    bool noBackup = false;  // set: change the data file even when no copy can be kept
     std::vector<Assignment> assignments;
     std::optional<int32_t> flash;
 };

@@ -57,6 +57,47 @@ std::string backupSizeDiffers(const std::string& backup, const std::string& data
            + " (the game was probably patched or reinstalled); nothing was changed";
 }
 
+std::string backupDoesNotFit(const std::string& backup, const std::string& dataFile)
+{
+    return "The copy " + backup + " does not fit " + dataFile
+           + ": the game was patched or reinstalled since it was kept; nothing was changed";
+}
+
+std::string restoreAsFoundQuestion(const std::string& date)
+{
+    return "Put back the data file as it was found on " + date
+           + "? This program had already changed it then, so this is not the game's own file. "
+             "The ranges you have saved since will be gone.";
+}
+
+std::string copyAsFound(const std::string& date)
+{
+    return "the data file as found on " + date;
+}
+
+std::string newCopyKept(const std::string& copy)
+{
+    return "A copy of the data file as it is now was kept in " + copy;
+}
+
+std::string noCopyKept(const std::string& reason)
+{
+    return "No copy of the game's own values could be kept: " + reason;
+}
+
+std::string partlyDone(const std::string& copy, const std::string& settingsFile,
+                       const std::string& reason)
+{
+    return (copy.empty() ? std::string("The data file was changed")
+                         : "The data file was changed and its copy kept in " + copy)
+           + "; recording the values in " + settingsFile + " failed: " + reason;
+}
+
+std::string cannotWriteOutput(const std::string& reason)
+{
+    return "cannot write output: " + reason;
+}
+
 std::string versionLine(const char* version)
 {
     return std::string(ProgramName) + " " + version;

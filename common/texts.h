@@ -33,10 +33,44 @@ std::string noBackupYet(const std::string& dataFile);
 std::string noBackupPossible(const std::string& dataFile);
 std::string backupNotAFile(const std::string& backup);
 std::string backupUnreadable(const std::string& backup);
-std::string backupSizeDiffers(const std::string& backup, const std::string& dataFile);
+// The copy's bytes outside the fields this program writes are not the data
+// file's: the game was patched or reinstalled since it was kept.
+std::string backupDoesNotFit(const std::string& backup, const std::string& dataFile);
 inline constexpr const char* RestoreQuestion =
     "Put back the game's own values, as the data file held them before this program first "
     "changed it? The ranges you have saved since will be gone.";
+// The question when the copy was kept after this program had changed the
+// file (an earlier version kept none, or a change went ahead without one).
+std::string restoreAsFoundQuestion(const std::string& date);
+// What a copy holds: "the game's own values" / "the data file as found on 2026-12-16".
+inline constexpr const char* CopyOfGameValues = "the game's own values";
+std::string copyAsFound(const std::string& date);
+// The data file changed size or lost bytes while Restore read it.
+inline constexpr const char* DataFileChangedWhileRead =
+    "The data file changed while it was read; nothing was changed";
+
+// Keeping a new copy: offered when the copy does not fit the file.
+inline constexpr const char* KeepNewCopyQuestion =
+    "Keep the data file as it is now as the copy Restore puts back, in place of the old copy?";
+// "A copy of the data file as it is now was kept in PATH"
+std::string newCopyKept(const std::string& copy);
+
+// No copy could be kept before a change: "No copy of the game's own values
+// could be kept: REASON". The windows ask whether to go on without one.
+std::string noCopyKept(const std::string& reason);
+inline constexpr const char* NoCopyQuestionSuffix = ". Change the data file anyway?";
+inline constexpr const char* NoCopyFoldersRefuse =
+    "neither the data file's folder nor the settings folder may be written";
+inline constexpr const char* NoCopyDiskFull = "the disk is full";
+inline constexpr const char* NoCopyReadNotHeld = "the data file changed while it was read";
+inline constexpr const char* NoCopyWriteFailed = "writing the copy failed";
+
+// A command that changed the data file but could not record it:
+// "The data file was changed and its copy kept in COPY; recording the values
+// in SETTINGS failed: REASON" (without a copy: "The data file was changed;
+// recording ...").
+std::string partlyDone(const std::string& copy, const std::string& settingsFile,
+                       const std::string& reason);
 
 // A command refused for want of rights, when running as administrator
 // would let it through (Windows): the question after the error box, and
@@ -247,6 +281,22 @@ inline constexpr const char* NoRememberedDataFile =
 // than y or yes keeps the file as it is.
 inline constexpr const char* RestoreQuestionSuffix = " [y/N] ";
 inline constexpr const char* RestoreDeclined = "Nothing was restored.";
+
+// After a no-copy refusal of set, and a copy that no longer fits.
+inline constexpr const char* NoBackupHint =
+    "add --no-backup to change the data file without a copy";
+inline constexpr const char* KeepCopyHint =
+    "to keep the data file as it is now as the copy, run: corvtune keep-copy";
+// keep-copy over an existing copy, on a terminal.
+inline constexpr const char* ReplaceCopyQuestion =
+    "Replace the copy Restore puts back with the data file as it is now?";
+inline constexpr const char* KeepCopyNeedsYes =
+    "keep-copy replaces the copy there is, and input is not a terminal: add --yes";
+inline constexpr const char* KeepCopyDeclined = "The copy was kept as it was.";
+// set with no category and no --flash.
+inline constexpr const char* NothingToSet = "nothing to set: name a CATEGORY=FEET or --flash";
+// A failed write to standard output or error: "cannot write output: REASON".
+std::string cannotWriteOutput(const std::string& reason);
 
 // show, as text.
 inline constexpr const char* ShowDataFile = "Data file:";

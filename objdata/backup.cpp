@@ -1,75 +1,147 @@
 #include "objdata/backup.h"
 
-#include "objdata/datafilelocation.h"
+#include "common/texts.h"
 #include "platform/backupfile.h"
 #include "platform/fileio.h"
 #include "platform/userdirs.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace cvt {
 
 namespace {
 
 // FNV-1a: small, stable across runs and systems, and spread well enough for
-// the handful of game copies one player has.
-uint64_t pathNumber(const std::string& path)
+// the handful of game copies one player has. Earlier versions numbered the
+// copy with it too, from the path as spelt.
+std::string pathNumber(const std::string& path)
 {
     uint64_t h = 14695981039346656037ull;
     for (const char c : path) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
-    return h;
+    char number[17];
+    std::snprintf(number, sizeof number, "%016llx", static_cast<unsigned long long>(h));
+    return number;
+}
+
+std::string dateOf(std::time_t t)
+{
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &t) != 0)
+        return {};
+#else
+    if (!localtime_r(&t, &local))
+        return {};
+#endif
+    char date[16];
+    return std::strftime(date, sizeof date, "%Y-%m-%d", &local) ? date : std::string();
 }
 
 }  // namespace
 
-BackupPlaces backupPlaces(const std::string& dataFilePath, const std::string& settingsFolder)
+std::string describeCopy(const CopyInfo& copy)
+{
+    return copy.origin == CopyOrigin::GameOwn ? text::CopyOfGameValues
+                                              : text::copyAsFound(copy.foundOn);
+}
+
+std::string identityNumber(const platform::FileIdentity& identity)
+{
+    return pathNumber(identity.key);
+}
+
+BackupPlaces backupPlaces(const platform::FileIdentity& identity, const std::string& spelling,
+                          const std::string& settingsFolder)
 {
     BackupPlaces places;
-    places.beside = dataFilePath + BackupSuffix;
+    places.beside = identity.path + BackupSuffix;
     if (!settingsFolder.empty()) {
-        const std::string folder = directoryPart(dataFilePath);
-        const std::string name = dataFilePath.substr(folder.size());
-        char number[17];
-        std::snprintf(number, sizeof number, "%016llx",
-                      static_cast<unsigned long long>(
-                          pathNumber(platform::absolutePath(dataFilePath))));
-        places.inSettings = settingsFolder + name + "." + number + BackupSuffix;
+        const std::string name = identity.path.substr(platform::directoryPart(identity.path).size());
+        auto numbered = [&](const std::string& number) {
+            return settingsFolder + name + "." + number + BackupSuffix;
+        };
+        places.inSettings = numbered(identityNumber(identity));
+        for (const std::string& old : {platform::absolutePath(spelling), identity.path}) {
+            const std::string place = numbered(pathNumber(old));
+            if (place != places.inSettings && (places.earlier.empty() || places.earlier[0] != place))
+                places.earlier.push_back(place);
+        }
     }
     return places;
 }
 
+BackupPlaces backupPlaces(const std::string& dataFilePath, const std::string& settingsFolder)
+{
+    return backupPlaces(platform::fileIdentity(dataFilePath), dataFilePath, settingsFolder);
+}
+
 std::optional<std::string> existingBackup(const BackupPlaces& places)
 {
-    for (const std::string* place : {&places.beside, &places.inSettings})
-        if (!place->empty() && platform::entryKind(*place) != platform::EntryKind::Missing)
-            return *place;
+    auto there = [](const std::string& place) {
+        return !place.empty() && platform::entryKind(place) != platform::EntryKind::Missing;
+    };
+    if (there(places.beside))
+        return places.beside;
+    if (there(places.inSettings))
+        return places.inSettings;
+    for (const std::string& place : places.earlier)
+        if (there(place))
+            return place;
     return std::nullopt;
 }
 
-void keepBackup(const std::string& dataFilePath, const std::string& settingsFolder,
-                const std::function<std::vector<unsigned char>()>& currentBytes) noexcept
+KeepOutcome keepBackup(const BackupPlaces& places, const std::string& dataFilePath,
+                       const std::string& settingsFolder,
+                       const std::function<std::vector<unsigned char>()>& currentBytes) noexcept
 {
+    using platform::CreateResult;
     try {
-        const BackupPlaces places = backupPlaces(dataFilePath, settingsFolder);
-        if (existingBackup(places))
-            return;
-        const std::vector<unsigned char> bytes = currentBytes();
-        if (platform::createFileOnce(places.beside, bytes, dataFilePath))
-            return;
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = currentBytes();
+        } catch (const std::bad_alloc&) {
+            return {{}, text::NoCopyWriteFailed};
+        } catch (...) {
+            return {{}, text::NoCopyReadNotHeld};
+        }
+        const CreateResult beside = platform::createFileOnce(places.beside, bytes, dataFilePath);
+        if (beside == CreateResult::Created)
+            return {places.beside, nullptr};
         // Another run may have just kept one: never a second copy then.
-        if (places.inSettings.empty()
-            || platform::entryKind(places.beside) != platform::EntryKind::Missing)
-            return;
+        if (beside == CreateResult::Exists)
+            return {places.beside, nullptr};
+        if (places.inSettings.empty())
+            return {{}, beside == CreateResult::DiskFull ? text::NoCopyDiskFull
+                        : beside == CreateResult::Refused ? text::NoCopyFoldersRefuse
+                                                          : text::NoCopyWriteFailed};
         platform::makeDirectories(settingsFolder);
-        platform::createFileOnce(places.inSettings, bytes, dataFilePath);
+        const CreateResult there = platform::createFileOnce(places.inSettings, bytes, dataFilePath);
+        if (there == CreateResult::Created || there == CreateResult::Exists)
+            return {places.inSettings, nullptr};
+        if (beside == CreateResult::DiskFull || there == CreateResult::DiskFull)
+            return {{}, text::NoCopyDiskFull};
+        if (beside == CreateResult::Refused && there == CreateResult::Refused)
+            return {{}, text::NoCopyFoldersRefuse};
+        return {{}, text::NoCopyWriteFailed};
     } catch (...) {
-        // The file could not be read whole, or no memory for it: the Save
-        // goes on without a copy, and its own work meets any fault itself.
+        return {{}, text::NoCopyWriteFailed};
     }
+}
+
+std::string todaysDate()
+{
+    return dateOf(std::time(nullptr));
+}
+
+std::string changedOnDate(const std::string& path)
+{
+    const auto when = platform::lastChangeTime(path);
+    return when ? dateOf(static_cast<std::time_t>(*when)) : std::string();
 }
 
 }  // namespace cvt

@@ -1,20 +1,21 @@
 #include "objdata/commands.h"
 
-#include "common/errors.h"
 #include "common/texts.h"
-#include "objdata/backup.h"
 #include "objdata/datafilelocation.h"
 #include "objdata/objdat.h"
+#include "objdata/remembered.h"
+#include "objdata/summary.h"
 #include "platform/backupfile.h"
 #include "platform/datafile.h"
 #include "platform/fileio.h"
-#include "platform/userdirs.h"
+#include "platform/identity.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace cvt {
+
+NoCopyKept::NoCopyKept(const std::string& reason) : UserError(text::noCopyKept(reason)) {}
 
 namespace {
 
@@ -44,10 +45,9 @@ void carryOut(platform::DataFile& file, const StorePlan& plan)
     file.close();
 }
 
-// The whole file as it is now, for its backup. Bytes that were lost while
-// being copied (they read as zeros) would make a backup that puts zeros
-// into the game on Restore: then no backup at all (keepBackup keeps none
-// when this throws).
+// The whole file as it is now. Bytes lost while being copied (they read as
+// zeros), or a file that changed size, would make a copy that puts zeros
+// into the game on Restore, or a Restore that writes them there.
 std::vector<unsigned char> wholeFile(platform::DataFile& file)
 {
     constexpr size_t Chunk = size_t(1) << 20;
@@ -59,76 +59,268 @@ std::vector<unsigned char> wholeFile(platform::DataFile& file)
             break;
     }
     if (!file.readsHold())
-        throw std::runtime_error("the data file changed while it was copied");
+        throw UserError(text::DataFileChangedWhileRead);
     return bytes;
 }
 
-// Opens the data file, plans the command's stores from its bytes, keeps a
-// copy of the file before its first change, and carries the plan out.
-// Returns the plan.
-template <typename Planner>
-StorePlan runOnDataFile(const std::string& path, const SettingsWriter& settings, Planner&& plan)
+std::string settingsPath(const SettingsWriter& settings)
+{
+    if (const auto* ini = dynamic_cast<const IniStore*>(&settings))
+        return ini->fileName();
+    return settings.folder() + SettingsFileName;
+}
+
+// A data file as the records in the settings know it.
+struct Target {
+    platform::FileIdentity identity;
+    std::string number;
+    BackupPlaces places;
+};
+
+Target targetOf(const std::string& path, const SettingsWriter& settings)
 {
     if (path.empty())
         throw UserError(text::NoDataFile);
+    Target t;
+    t.identity = platform::fileIdentity(path);
+    t.number = identityNumber(t.identity);
+    t.places = backupPlaces(t.identity, path, settings.folder());
+    return t;
+}
+
+std::optional<CopyInfo> copyOf(const Target& t, const SettingsWriter& settings)
+{
+    if (const auto existing = existingBackup(t.places))
+        return recordedCopy(settings, t.number, *existing);
+    return std::nullopt;
+}
+
+// What a copy taken now holds: the game's own values only while this
+// program has not changed the file, by its record or by values an earlier
+// version remembered for it.
+CopyInfo originNow(const Target& t, const SettingsWriter& settings)
+{
+    CopyInfo copy;
+    if (!settings.readString(keys::Section, changedKey(t.number), "").empty()
+        || remembersValuesFor(settings, t.identity)) {
+        copy.origin = CopyOrigin::AsFound;
+        copy.foundOn = todaysDate();
+    } else {
+        copy.origin = CopyOrigin::GameOwn;
+    }
+    return copy;
+}
+
+std::optional<size_t> presetIndex(const FlashPreset& preset)
+{
+    for (size_t i = 0; i < FlashPresets.size(); ++i)
+        if (FlashPresets[i] == &preset)
+            return i;
+    return std::nullopt;
+}
+
+// What a planner made of the file, and what the command then records.
+struct Planned {
+    StorePlan plan;
+    std::vector<StringKey> record;  // value keys, after the flush
+};
+
+// Opens the data file, plans the command from its bytes; before the first
+// store keeps a copy (unless there is one) and durably forgets what the
+// command will change; carries the plan out; then records.
+template <typename Planner>
+CommandResult change(const std::string& path, const SettingsWriter& settings,
+                     ChangeOptions options, Planner&& planner)
+{
+    const Target t = targetOf(path, settings);
     platform::DataFile file(path);
-    // A header cut short before the count: the planners mark the plan
-    // incomplete, with nothing to store.
-    StorePlan result = plan(readRecordTable(file));
-    if (!result.stores.empty())
-        keepBackup(path, settings.folder(), [&file] { return wholeFile(file); });
-    carryOut(file, result);
+    CommandResult result;
+    Planned planned;
+    {
+        // A header cut short before the count: the planners mark the plan
+        // incomplete, with nothing to store.
+        const auto table = readRecordTable(file);
+        planned = planner(table, summarizeDataFile(table), result);
+    }
+    const StorePlan& plan = planned.plan;
+    result.fieldsStored = plan.stores.size();
+    result.copy = copyOf(t, settings);
+
+    // Values remembered for another file are forgotten as this one's are
+    // recorded; values of this one only where the command changes them.
+    const bool ours = valuesBelongTo(settings, t.identity);
+    std::vector<std::string> forget;
+    if (!ours && !planned.record.empty())
+        forget = valueKeys();
+    else
+        for (const StringKey& k : planned.record)
+            forget.push_back(k.key);
+    std::vector<StringKey> record = planned.record;
+    if (!record.empty())
+        record.push_back({keys::ValuesOf, t.number});
+
+    if (!plan.stores.empty()) {
+        std::vector<StringKey> first;
+        if (!result.copy) {
+            // A record left by an earlier copy would speak for this one.
+            const std::string stale = copyKey(t.number);
+            if (!settings.readString(keys::Section, stale, "").empty())
+                settings.update(keys::Section, {}, std::vector<std::string>{stale});
+            CopyInfo made = originNow(t, settings);
+            const KeepOutcome kept = keepBackup(t.places, path, settings.folder(),
+                                                [&file] { return wholeFile(file); });
+            if (!kept.path.empty()) {
+                made.path = kept.path;
+                made.keptNow = true;
+                first.push_back({stale, copyRecord(made)});
+                result.copy = made;
+            } else if (!options.withoutCopy) {
+                throw NoCopyKept(kept.whyNot);
+            }
+        }
+        first.push_back({changedKey(t.number), "1"});
+        if (!record.empty())
+            first.push_back({keys::ValuesOf, t.number});
+        settings.update(keys::Section, first, forget);
+        forget.clear();
+    }
+    carryOut(file, plan);
+    if (!record.empty()) {
+        try {
+            settings.update(keys::Section, record, forget);
+        } catch (const UserError& e) {
+            if (plan.stores.empty())
+                throw;
+            throw UserError(text::partlyDone(result.copy ? result.copy->path : std::string(),
+                                             settingsPath(settings), e.what()));
+        }
+    }
     return result;
 }
 
-void recordFlash(const StorePlan& plan, int32_t optionValue, const SettingsWriter& settings)
+void noteRange(CommandResult& result, const DataFileSummary& before, size_t i, int32_t value)
 {
-    if (plan.flashRecordSeen)
-        settings.writeInteger(keys::Section, keys::Flash, flashPresetFor(optionValue).flashValue);
+    result.ranges[i] = RangeChange{before.categories[i].records, before.categories[i].mostCommon,
+                                   value};
+}
+
+void noteFlash(CommandResult& result, const DataFileSummary& before, int32_t option)
+{
+    result.flash = FlashChange{before.flashRecords, before.flashPreset,
+                               presetIndex(flashPresetFor(option))};
+}
+
+std::vector<StringKey> flashRecord(const StorePlan& plan, int32_t option)
+{
+    if (!plan.flashRecordSeen)
+        return {};
+    return {{keys::Flash, std::to_string(flashPresetFor(option).flashValue)}};
+}
+
+// Save's plan cut down to what `values` names: a range only into records of
+// a named category, the impact-flash records only with the option.
+void keepNamedOnly(StorePlan& plan, std::span<const unsigned char> bytes, const ValuesToSet& values)
+{
+    auto& stores = plan.stores;
+    const auto unnamed = [&](const platform::FieldStore& s) {
+        const int64_t base =
+            layout::HeaderSize
+            + (s.offset - layout::HeaderSize) / layout::RecordSize * layout::RecordSize;
+        const int32_t code = fieldAt(bytes.data() + base + layout::CodeOffset);
+        const bool flash = code == FlashCategoryCode
+                           && base + layout::SubCodeOffset + 4 <= static_cast<int64_t>(bytes.size())
+                           && fieldAt(bytes.data() + base + layout::SubCodeOffset) == FlashSubCode;
+        if (flash)
+            return !values.option;
+        const int index = categoryIndexOrNone(code);
+        return index < 0 || !values.ranges[static_cast<size_t>(index)];
+    };
+    stores.erase(std::remove_if(stores.begin(), stores.end(), unnamed), stores.end());
+    if (!values.option)
+        plan.flashRecordSeen = false;
 }
 
 }  // namespace
 
-void applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
-                      const SettingsWriter& settings)
+CommandResult applyFlashOption(const std::string& dataFilePath, int32_t optionValue,
+                               const SettingsWriter& settings, ChangeOptions options)
 {
-    const StorePlan plan = runOnDataFile(dataFilePath, settings, [&](std::span<const unsigned char> bytes) {
-        return planFlashOption(bytes, optionValue);
-    });
-    recordFlash(plan, optionValue, settings);
+    return change(dataFilePath, settings, options,
+                  [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
+                      CommandResult& result) {
+                      Planned p{planFlashOption(bytes, optionValue), {}};
+                      p.record = flashRecord(p.plan, optionValue);
+                      noteFlash(result, before, optionValue);
+                      return p;
+                  });
 }
 
-namespace {
-
-StorePlan saveToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
-                         int32_t optionValue, const SettingsWriter& settings)
+CommandResult saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
+                                   int32_t optionValue, const SettingsWriter& settings,
+                                   ChangeOptions options)
 {
-    return runOnDataFile(dataFilePath, settings, [&](std::span<const unsigned char> bytes) {
-        return planSave(bytes, ranges, optionValue);
-    });
+    return change(dataFilePath, settings, options,
+                  [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
+                      CommandResult& result) {
+                      Planned p{planSave(bytes, ranges, optionValue), {}};
+                      p.record = flashRecord(p.plan, optionValue);
+                      for (size_t i = 0; i < CategoryCount; ++i)
+                          noteRange(result, before, i, ranges[i]);
+                      noteFlash(result, before, optionValue);
+                      return p;
+                  });
 }
 
-}  // namespace
-
-void saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
-                          int32_t optionValue, const SettingsWriter& settings)
+CommandResult saveRanges(const std::string& dataFilePath, const RangeValues& ranges,
+                         int32_t optionValue, const SettingsWriter& settings,
+                         ChangeOptions options)
 {
-    recordFlash(saveToDataFile(dataFilePath, ranges, optionValue, settings), optionValue, settings);
+    return change(dataFilePath, settings, options,
+                  [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
+                      CommandResult& result) {
+                      Planned p{planSave(bytes, ranges, optionValue), {}};
+                      // The flash value, then the eight ranges: the file that
+                      // nine writes in that order would leave.
+                      p.record = flashRecord(p.plan, optionValue);
+                      for (size_t i = 0; i < CategoryCount; ++i) {
+                          p.record.push_back({Categories[i].settingsKey, std::to_string(ranges[i])});
+                          noteRange(result, before, i, ranges[i]);
+                      }
+                      noteFlash(result, before, optionValue);
+                      return p;
+                  });
 }
 
-void saveRanges(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
-                const SettingsWriter& settings)
+CommandResult setValues(const std::string& dataFilePath, const ValuesToSet& values,
+                        const SettingsWriter& settings, ChangeOptions options)
 {
-    const StorePlan plan = saveToDataFile(dataFilePath, ranges, optionValue, settings);
-    // The flash value, then the eight ranges, in one replace of the settings
-    // file: the file that nine writes in that order would leave, for the cost
-    // of one flush instead of nine.
-    std::vector<IntegerKey> values;
-    if (plan.flashRecordSeen)
-        values.push_back({keys::Flash, flashPresetFor(optionValue).flashValue});
-    for (size_t i = 0; i < Categories.size(); ++i)
-        values.push_back({Categories[i].settingsKey, ranges[i]});
-    settings.writeIntegers(keys::Section, values);
+    const bool anyRange =
+        std::any_of(values.ranges.begin(), values.ranges.end(), [](const auto& r) { return r.has_value(); });
+    if (!anyRange && !values.option)
+        throw UserError(text::NothingToSet);
+    if (!anyRange)
+        return applyFlashOption(dataFilePath, *values.option, settings, options);
+    return change(dataFilePath, settings, options,
+                  [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
+                      CommandResult& result) {
+                      RangeValues ranges{};
+                      for (size_t i = 0; i < CategoryCount; ++i)
+                          ranges[i] = values.ranges[i].value_or(0);
+                      const int32_t option = values.option.value_or(0);
+                      Planned p{planSave(bytes, ranges, option), {}};
+                      keepNamedOnly(p.plan, bytes, values);
+                      if (values.option) {
+                          p.record = flashRecord(p.plan, option);
+                          noteFlash(result, before, option);
+                      }
+                      for (size_t i = 0; i < CategoryCount; ++i) {
+                          if (!values.ranges[i])
+                              continue;
+                          p.record.push_back({Categories[i].settingsKey, std::to_string(ranges[i])});
+                          noteRange(result, before, i, ranges[i]);
+                      }
+                      return p;
+                  });
 }
 
 namespace {
@@ -156,8 +348,42 @@ StorePlan planRestore(std::span<const unsigned char> now, std::span<const unsign
     return plan;
 }
 
-// Whether either place for a backup can be written now: if so, none was
-// kept because nothing changed the file yet.
+// Whether the copy is this file before this program's changes: the same
+// size, and the same bytes everywhere but the fields the commands write
+// (range 1 of the eight categories' records, ranges 1 to 5 of the
+// impact-flash records), as the copy's own records place them. A patch or
+// a reinstall changes other bytes too, and putting the copy back would
+// undo it.
+bool copyFits(std::span<const unsigned char> now, std::span<const unsigned char> copy)
+{
+    if (now.size() != copy.size())
+        return false;
+    std::vector<bool> written(copy.size(), false);
+    const int64_t size = static_cast<int64_t>(copy.size());
+    if (const auto count = recordCount(copy)) {
+        for (uint32_t i = 0; i < *count; ++i) {
+            const int64_t base = layout::recordBase(i);
+            if (base + layout::SubCodeOffset + 4 > size)
+                break;
+            const int32_t code = fieldAt(copy.data() + base + layout::CodeOffset);
+            int64_t fields = categoryIndexOrNone(code) >= 0 ? 1 : 0;
+            if (code == FlashCategoryCode
+                && fieldAt(copy.data() + base + layout::SubCodeOffset) == FlashSubCode)
+                fields = FlashRangeCount;
+            const int64_t from = base + layout::Range1Offset;
+            const int64_t to = std::min(size, from + 4 * fields);
+            for (int64_t at = from; at < to; ++at)
+                written[static_cast<size_t>(at)] = true;
+        }
+    }
+    for (size_t at = 0; at < copy.size(); ++at)
+        if (!written[at] && now[at] != copy[at])
+            return false;
+    return true;
+}
+
+// Whether either place for a copy can be written now: if so, none was kept
+// because nothing changed the file yet.
 bool backupCouldBeKept(const std::string& dataFilePath, const std::string& settingsFolder)
 {
     const std::string folder = directoryPart(dataFilePath);
@@ -167,34 +393,83 @@ bool backupCouldBeKept(const std::string& dataFilePath, const std::string& setti
 
 }  // namespace
 
-void restoreDataFile(const std::string& dataFilePath, const IniStore& settings)
+std::optional<CopyInfo> findCopy(const std::string& dataFilePath, const SettingsWriter& settings)
 {
-    if (dataFilePath.empty())
-        throw UserError(text::NoDataFile);
-    const std::string settingsFolder = settings.folder();
-    const auto backup = existingBackup(backupPlaces(dataFilePath, settingsFolder));
-    if (!backup)
-        throw UserError(backupCouldBeKept(dataFilePath, settingsFolder)
+    return copyOf(targetOf(dataFilePath, settings), settings);
+}
+
+CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& settings)
+{
+    const auto copy = findCopy(dataFilePath, settings);
+    if (!copy)
+        throw UserError(backupCouldBeKept(dataFilePath, settings.folder())
                             ? text::noBackupYet(dataFilePath)
                             : text::noBackupPossible(dataFilePath));
-    if (platform::entryKind(*backup) != platform::EntryKind::File)
-        throw UserError(text::backupNotAFile(*backup));
+    return *copy;
+}
+
+CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings)
+{
+    const Target t = targetOf(dataFilePath, settings);
+    const CopyInfo copy = copyToRestore(dataFilePath, settings);
+    if (platform::entryKind(copy.path) != platform::EntryKind::File)
+        throw UserError(text::backupNotAFile(copy.path));
     std::string original;
-    if (!platform::readWholeFile(*backup, original))
-        throw UserError(text::backupUnreadable(*backup));
+    if (!platform::readWholeFile(copy.path, original))
+        throw UserError(text::backupUnreadable(copy.path));
+    const std::span<const unsigned char> originalBytes(
+        reinterpret_cast<const unsigned char*>(original.data()), original.size());
 
     platform::DataFile file(dataFilePath);
     const std::vector<unsigned char> now = wholeFile(file);
-    if (now.size() != original.size())
-        throw UserError(text::backupSizeDiffers(*backup, dataFilePath));
-    const auto* originalBytes = reinterpret_cast<const unsigned char*>(original.data());
-    carryOut(file, planRestore(now, {originalBytes, original.size()}));
+    if (!copyFits(now, originalBytes))
+        throw CopyDoesNotFit(text::backupDoesNotFit(copy.path, dataFilePath));
+    const StorePlan plan = planRestore(now, originalBytes);
 
-    // The fields show the file's own values again.
-    std::vector<const char*> remembered{keys::Flash};
-    for (const Category& c : Categories)
-        remembered.push_back(c.settingsKey);
-    settings.removeKeys(keys::Section, remembered);
+    // The fields show the file's own values again; forgotten before the
+    // first store, so no instant claims the values being taken out.
+    if (valuesBelongTo(settings, t.identity))
+        settings.update(keys::Section, {}, valueKeys());
+    carryOut(file, plan);
+
+    CommandResult result;
+    result.copy = copy;
+    result.fieldsStored = plan.stores.size();
+    return result;
+}
+
+CopyInfo keepNewCopy(const std::string& dataFilePath, const SettingsWriter& settings)
+{
+    const Target t = targetOf(dataFilePath, settings);
+    platform::DataFile file(dataFilePath);
+    CopyInfo made = originNow(t, settings);
+    const std::string record = copyKey(t.number);
+    // The old copy's record goes first: no instant lets it speak for the
+    // new bytes.
+    settings.update(keys::Section, {}, std::vector<std::string>{record});
+    const auto existing = existingBackup(t.places);
+    if (existing) {
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = wholeFile(file);
+        } catch (const UserError&) {
+            throw NoCopyKept(text::NoCopyReadNotHeld);
+        }
+        if (!platform::replaceFileContents(*existing,
+                                           std::string(bytes.begin(), bytes.end())))
+            throw NoCopyKept(text::NoCopyWriteFailed);
+        made.path = *existing;
+    } else {
+        const KeepOutcome kept = keepBackup(t.places, dataFilePath, settings.folder(),
+                                            [&file] { return wholeFile(file); });
+        if (kept.path.empty())
+            throw NoCopyKept(kept.whyNot);
+        made.path = kept.path;
+    }
+    made.keptNow = true;
+    file.close();
+    settings.update(keys::Section, std::vector<StringKey>{{record, copyRecord(made)}}, {});
+    return made;
 }
 
 }  // namespace cvt

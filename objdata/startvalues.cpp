@@ -1,6 +1,8 @@
 #include "objdata/startvalues.h"
 
+#include "objdata/remembered.h"
 #include "objdata/summary.h"
+#include "platform/identity.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -37,16 +39,23 @@ StartValues startValues(const std::string& dataFilePath, const IniStore& setting
         return summary;
     };
 
+    // Values saved into another data file are not this one's.
+    const bool ours =
+        !dataFilePath.empty() && valuesBelongTo(settings, platform::fileIdentity(dataFilePath));
+    auto remembered = [&](const char* key) -> std::optional<int32_t> {
+        return ours ? cvt::remembered(settings, key) : std::nullopt;
+    };
+
     StartValues start;
     for (size_t i = 0; i < CategoryCount; ++i) {
         start.ranges[i] = RangeStart;
-        if (const auto value = remembered(settings, Categories[i].settingsKey)) {
+        if (const auto value = remembered(Categories[i].settingsKey)) {
             start.ranges[i] = *value;
         } else if (const auto& s = fileSummary(); s && s->categories[i].records > 0) {
             start.ranges[i] = std::clamp(s->categories[i].mostCommon, RangeMinimum, RangeMaximum);
         }
     }
-    if (const auto value = remembered(settings, keys::Flash))
+    if (const auto value = remembered(keys::Flash))
         start.option = *value;
     else if (const auto& s = fileSummary(); s && s->flashPreset
              && FlashPresets[*s->flashPreset] == &FlashReduced)

@@ -17,8 +17,9 @@ struct StartValues {
     int32_t option = 0;  // the options group's value
 };
 
-// Per category: the value remembered in the settings file (as read; the
-// field brings it into range), else the value most of the category's
+// Per category: the value remembered in the settings file, when the values
+// there belong to this data file (objdata/remembered.h; as read, the field
+// brings it into range), else the value most of the category's
 // records hold in detail range 1 (ties: the larger), within the fields'
 // bounds, else RangeStart. The option: the remembered flash value, else 1
 // when the file's impact-flash records all hold the reduced preset, else 0.

@@ -320,8 +320,11 @@ bool writeProfileString(const std::string& file, std::string_view section,
     return writeProfileStrings(file, section, std::span(&entry, 1));
 }
 
-bool writeProfileStrings(const std::string& file, std::string_view section,
-                         std::span<const ProfileEntry> entries)
+namespace {
+
+bool rewriteProfile(const std::string& file, std::string_view section,
+                    std::span<const ProfileEntry> entries,
+                    std::span<const std::string_view> removals, bool always)
 {
     // A line break or NUL in a value would add lines of its own to the file.
     for (const ProfileEntry& e : entries)
@@ -329,10 +332,12 @@ bool writeProfileStrings(const std::string& file, std::string_view section,
             if (c == '\r' || c == '\n' || c == '\0')
                 return false;
     std::string bytes;
+    bool exists = true;
     if (!readWholeFile(file, bytes)) {
         if (fileExists(file))
             return false;  // there but unreadable: never replace it blindly
         bytes.clear();
+        exists = false;
     }
     ProfileText decoded = decodeProfile(bytes);
     if (decoded.encoding != ProfileEncoding::Bytes) {
@@ -344,9 +349,29 @@ bool writeProfileStrings(const std::string& file, std::string_view section,
             if (!isUtf8(e.key) || !isUtf8(e.value))
                 return false;
     }
+    const std::string before = decoded.text;
+    for (const std::string_view key : removals)
+        decoded.text = profileRemove(decoded.text, section, key);
     for (const ProfileEntry& e : entries)
         decoded.text = profileUpdate(decoded.text, section, e.key, e.value);
+    if (!always && decoded.text == before && (exists || entries.empty()))
+        return true;
     return replaceFileContents(file, encodeProfile(decoded.text, decoded.encoding));
+}
+
+}  // namespace
+
+bool writeProfileStrings(const std::string& file, std::string_view section,
+                         std::span<const ProfileEntry> entries)
+{
+    return rewriteProfile(file, section, entries, {}, true);
+}
+
+bool updateProfile(const std::string& file, std::string_view section,
+                   std::span<const ProfileEntry> entries,
+                   std::span<const std::string_view> removals)
+{
+    return rewriteProfile(file, section, entries, removals, false);
 }
 
 std::string profileRemove(std::string_view text, std::string_view section, std::string_view key)

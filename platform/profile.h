@@ -75,6 +75,14 @@ struct ProfileEntry {
 bool writeProfileStrings(const std::string& file, std::string_view section,
                          std::span<const ProfileEntry> entries);
 
+// Removes `removals`, then writes `entries`, in one replace of the file; a
+// file this would not change is left alone (a missing one stays missing
+// when there is nothing to write). False when the file could not be
+// written; the old file is then unchanged.
+bool updateProfile(const std::string& file, std::string_view section,
+                   std::span<const ProfileEntry> entries,
+                   std::span<const std::string_view> removals);
+
 // `text` without any line of `key` in the first section named `section`
 // (the only one lookups read); every other byte stays.
 std::string profileRemove(std::string_view text, std::string_view section, std::string_view key);

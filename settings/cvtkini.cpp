@@ -93,6 +93,21 @@ void IniStore::removeKeys(const std::string& section, std::span<const char* cons
         throw UserError(text::unableToWrite(file));
 }
 
+void IniStore::update(const std::string& section, std::span<const StringKey> values,
+                      std::span<const std::string> removals) const
+{
+    std::vector<platform::ProfileEntry> entries;
+    entries.reserve(values.size());
+    for (const StringKey& v : values)
+        entries.push_back({v.key, v.value});
+    const std::vector<std::string_view> names(removals.begin(), removals.end());
+    if (!entries.empty())
+        prepareFolder();
+    const std::string& file = fileName();
+    if (!platform::updateProfile(file, section, entries, names))
+        throw UserError(text::unableToWrite(file));
+}
+
 std::string IniStore::folder() const
 {
     return platform::directoryPart(path_);

@@ -24,6 +24,11 @@ struct IntegerKey {
     int32_t value;
 };
 
+struct StringKey {
+    std::string key;
+    std::string value;
+};
+
 // The folder of the settings file: the program's own folder (a portable
 // copy: the build folder, a folder of the player's own, the game's folder)
 // when this run may write there, a normal run of the same user could too,
@@ -55,6 +60,22 @@ public:
     // keeps the data file's backup when the game's folder cannot. Empty for
     // a writer that keeps nothing.
     virtual std::string folder() const { return {}; }
+    // What the commands read back of what they keep; a writer that keeps
+    // nothing knows nothing.
+    virtual std::string readString(const std::string& section, const std::string& key,
+                                   const std::string& def) const
+    {
+        (void)section, (void)key;
+        return def;
+    }
+    // Removes `removals`, then writes `values`, in one write that reaches
+    // the disk before it returns: all of it or none. Writes nothing when
+    // nothing would change. Throws UserError "Unable to write to <path>".
+    virtual void update(const std::string& section, std::span<const StringKey> values,
+                        std::span<const std::string> removals) const
+    {
+        (void)section, (void)values, (void)removals;
+    }
 };
 
 class IniStore : public SettingsWriter {
@@ -70,7 +91,7 @@ public:
     const std::string& fileName() const { return path_; }
 
     std::string readString(const std::string& section, const std::string& key,
-                           const std::string& def) const;
+                           const std::string& def) const override;
     int32_t readInteger(const std::string& section, const std::string& key, int32_t def) const;
     // Both throw UserError "Unable to write to <path>" when the write is refused.
     void writeString(const std::string& section, const std::string& key,
@@ -82,6 +103,8 @@ public:
     // Removes the keys, so reads give their defaults again. Throws UserError
     // "Unable to write to <path>" when the write is refused.
     void removeKeys(const std::string& section, std::span<const char* const> keys) const;
+    void update(const std::string& section, std::span<const StringKey> values,
+                std::span<const std::string> removals) const override;
     std::string folder() const override;
 
 private:

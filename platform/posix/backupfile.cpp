@@ -18,6 +18,14 @@ EntryKind entryKind(const std::string& path)
     return ::lstat(path.c_str(), &link) == 0 ? EntryKind::Other : EntryKind::Missing;
 }
 
+std::optional<int64_t> lastChangeTime(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
 namespace {
 
 // Moves `from` to `to` unless `to` exists. Not every file system knows the
@@ -42,33 +50,50 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to)
 
 namespace {
 
-// The copy's bytes, flushed, in the file `fd`.
-bool fill(int fd, std::span<const unsigned char> data, mode_t mode)
+CreateResult failureOf(int error)
 {
-    return writeAll(fd, data.data(), data.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return CreateResult::Refused;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return CreateResult::DiskFull;
+    case EEXIST: return CreateResult::Exists;
+    default: return CreateResult::Failed;
+    }
+}
+
+// The copy's bytes, flushed, in the file `fd`; the failure's errno when not.
+int fill(int fd, std::span<const unsigned char> data, mode_t mode)
+{
+    if (writeAll(fd, data.data(), data.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0)
+        return 0;
+    return errno;
 }
 
 // The name is only worth having once the folder holding it is on the disk
 // too: otherwise it is taken back, so that no change to the data file goes
 // ahead on a copy a power cut could lose.
-bool nameMadeDurable(const std::string& path)
+CreateResult nameMadeDurable(const std::string& path)
 {
     if (syncFolderOf(path))
-        return true;
+        return CreateResult::Created;
+    const int error = errno;
     ::unlink(path.c_str());
-    return false;
+    return error == EEXIST ? CreateResult::Failed : failureOf(error);
 }
 
 }  // namespace
 
-bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
-                    const std::string& modelPath)
+CreateResult createFileOnce(const std::string& path, std::span<const unsigned char> data,
+                            const std::string& modelPath)
 {
     if (entryKind(path) != EntryKind::Missing)
-        return false;
+        return CreateResult::Exists;
     struct stat model {};
     if (::stat(modelPath.c_str(), &model) != 0)
-        return false;
+        return failureOf(errno);
     removeLeftovers(parentDirectory(path));
     const mode_t mode = model.st_mode & 07777;
 
@@ -77,26 +102,29 @@ bool createFileOnce(const std::string& path, std::span<const unsigned char> data
     // data file. The link fails when the name is taken, never replacing it.
     if (const int fd = createUnnamedBeside(path); fd >= 0) {
         FileHandle handle(fd);
-        if (!fill(fd, data, mode))
-            return false;
+        if (const int error = fill(fd, data, mode))
+            return failureOf(error);
         const int err = nameUnnamed(fd, path);
         if (err == 0) {
             ::close(handle.release());  // its bytes are on the disk already
             return nameMadeDurable(path);
         }
         if (err != ENOENT)  // ENOENT: no /proc to link through
-            return false;
+            return failureOf(err);
     }
 
     std::string tmp;
     const int fd = createBeside(path, tmp);
     if (fd < 0)
-        return false;
+        return failureOf(errno);
     FileHandle handle(fd);
     // Moved while still open and locked, so no cleanup takes it meanwhile.
-    if (!fill(fd, data, mode) || !moveWithoutReplacing(tmp, path)) {
+    int error = fill(fd, data, mode);
+    if (error == 0 && !moveWithoutReplacing(tmp, path))
+        error = errno;
+    if (error != 0) {
         ::unlink(tmp.c_str());
-        return false;
+        return failureOf(error);
     }
     ::close(handle.release());
     return nameMadeDurable(path);

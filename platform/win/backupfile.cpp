@@ -20,35 +20,70 @@ EntryKind entryKind(const std::string& path)
     return EntryKind::File;
 }
 
-bool createFileOnce(const std::string& path, std::span<const unsigned char> data,
-                    const std::string& modelPath)
+std::optional<int64_t> lastChangeTime(const std::string& path)
+{
+    const std::wstring system = win::systemPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (system.empty() || !::GetFileAttributesExW(system.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    // 100 ns steps since 1601.
+    const uint64_t ticks = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32)
+                           | data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<int64_t>(ticks / 10000000ull) - 11644473600ll;
+}
+
+namespace {
+
+CreateResult failureOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD: return CreateResult::Refused;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return CreateResult::DiskFull;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return CreateResult::Exists;
+    default: return CreateResult::Failed;
+    }
+}
+
+}  // namespace
+
+CreateResult createFileOnce(const std::string& path, std::span<const unsigned char> data,
+                            const std::string& modelPath)
 {
     const std::wstring target = win::systemPath(path);  // works at any length
-    if (target.empty() || entryKind(path) != EntryKind::Missing)
-        return false;
+    if (target.empty())
+        return CreateResult::Failed;
+    if (entryKind(path) != EntryKind::Missing)
+        return CreateResult::Exists;
     const DWORD modelAttributes = ::GetFileAttributesW(win::systemPath(modelPath).c_str());
     if (modelAttributes == INVALID_FILE_ATTRIBUTES)
-        return false;
+        return failureOf(::GetLastError());
 
     std::wstring tmp;
     win::Handle file = win::createBeside(target, tmp);
     if (!file.valid())
-        return false;
+        return failureOf(::GetLastError());
     bool ok = win::writeAll(file.get(), data.data(), data.size())
               && ::FlushFileBuffers(file.get());
+    DWORD error = ok ? 0 : ::GetLastError();
     ok = file.close() && ok;
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
     ok = ok && ::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (!ok) {
+        if (error == 0)
+            error = ::GetLastError();
         ::DeleteFileW(tmp.c_str());
-        return false;
+        return failureOf(error);
     }
     // The data file's own marks (read-only and the like) go with its copy.
     const DWORD kept = modelAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                           | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     if (kept)
         ::SetFileAttributesW(target.c_str(), kept);
-    return true;
+    return CreateResult::Created;
 }
 
 }  // namespace cvt::platform

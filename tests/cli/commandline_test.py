@@ -199,6 +199,15 @@ def read_ini():
     return text.replace("\r\n", "\n")
 
 
+def values_in_ini():
+    """cvtk.INI without the lines that record, per data file, its copy's
+    origin, that it was changed and whose values follow."""
+    text = read_ini()
+    if text is None:
+        return None
+    return re.sub(r"(?m)^(?:(?:copy|changed)\.[0-9a-f]{16}|valuesof)=.*\n", "", text)
+
+
 USAGE = "Usage: corvtune [PATH | use | show | set | restore | --help | --version]\n"
 USE_USAGE = "Usage: corvtune use PATH\n"
 RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes]\n"
@@ -439,7 +448,7 @@ if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 1):
     fail("set: the data file is not what Save writes")
 want_ini = "[settings]\nflash=1\n" + "".join(
     f"{key}={v}\n" for (_, _, key), v in zip(CATEGORIES, ranges))
-if read_ini() != want_ini:
+if values_in_ini() != want_ini:
     fail(f"set: cvtk.INI holds {read_ini()!r}, expected {want_ini!r}")
 
 # Without --file: the remembered file and the remembered values, the ones
@@ -458,11 +467,14 @@ if f"startdir={native(GAME)}\n" not in (read_ini() or ""):
 
 # --flash alone is the option's click: the impact flashes and the flash key
 # change, no range in the file or in cvtk.INI does.
-before, ini_before = open(os.path.join(work, GAME), "rb").read(), read_ini()
+before, ini_before = open(os.path.join(work, GAME), "rb").read(), values_in_ini()
 check("set with --flash alone", ["set", "--flash", "on"], 0, "", "", unchanged=False)
 if open(os.path.join(work, GAME), "rb").read() != saved(before, None, 1):
     fail("set with --flash alone: the data file is not what the option's click writes")
-if read_ini() != re.sub(r"\nflash=-?\d+\n", "\nflash=1\n", ini_before):
+# (The flash key is forgotten before the data file changes and written
+# again after, so it may move within the section.)
+if (sorted(values_in_ini().splitlines())
+        != sorted(re.sub(r"\nflash=-?\d+\n", "\nflash=1\n", ini_before).splitlines())):
     fail(f"set with --flash alone: cvtk.INI holds {read_ini()!r}, before {ini_before!r}")
 
 # show --json against a generated file, worked out here independently.
@@ -601,7 +613,7 @@ else:
     check("restore", ["restore", "--yes"], 0, "", "", unchanged=False)
 if open(os.path.join(work, GAME), "rb").read() != stock:
     fail("restore: the data file is not as it was before the first set")
-if read_ini() != f"[settings]\nstartdir={native(GAME)}\n":
+if values_in_ini() != f"[settings]\nstartdir={native(GAME)}\n":
     fail(f"restore: cvtk.INI holds {read_ini()!r}")
 
 shutil.rmtree(work, ignore_errors=True)

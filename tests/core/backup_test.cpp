@@ -4,12 +4,14 @@
 #include "common/errors.h"
 #include "objdata/backup.h"
 #include "objdata/commands.h"
+#include "objdata/remembered.h"
 #include "platform/datafile.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -44,7 +46,8 @@ protected:
     TempDir game;
     TempDir settingsDir;
     std::string data = game.file("objdat.dat");
-    std::string backup = data + ".original";
+    // Named after the file's canonical spelling, as every message names it.
+    std::string backup = cvt::platform::fileIdentity(data).path + ".original";
     cvt::IniStore ini{settingsDir.file("cvtk.INI")};
     const std::string stock = stockFile();
 
@@ -89,28 +92,28 @@ TEST_F(Backup, RestoreAfterSavesGivesBackTheStockBytesAndClearsTheRemembered)
 
     EXPECT_EQ(readBytes(data), stock);
     EXPECT_EQ(readBytes(backup), stock);
-    // Only the location stays remembered.
-    EXPECT_EQ(readBytes(ini.fileName()), "[settings]\r\nstartdir=" + data + "\r\n");
+    // No value stays remembered; the location and the copy's origin do.
+    for (const std::string& key : cvt::valueKeys())
+        EXPECT_EQ(ini.readString("settings", key, "none"), "none") << key;
+    EXPECT_EQ(ini.readString("settings", "startdir", ""), data);
+    ASSERT_TRUE(cvt::findCopy(data, ini));
+    EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::GameOwn);
     // A second Restore finds nothing to change and still succeeds.
     cvt::restoreDataFile(data, ini);
     EXPECT_EQ(readBytes(data), stock);
 }
 
 // Restore stores a field only where the file differs from the copy: the
-// words it stores are exactly those holding a changed byte, the last one
-// ending at the file's end.
+// words it stores are exactly those holding a changed byte.
 TEST_F(Backup, RestoreStoresOnlyTheWordsThatDiffer)
 {
     cvt::saveRanges(data, Ranges, 1, ini);
-    std::string changed = readBytes(data);
-    changed[changed.size() - 1] ^= 0x55;  // in the trailing bytes, no multiple of four
-    writeBytes(data, changed);
+    const std::string changed = readBytes(data);
 
     std::vector<int64_t> expected;
     for (size_t at = 0; at + 4 <= stock.size(); at += 4)
         if (stock.compare(at, 4, changed, at, 4) != 0)
             expected.push_back(static_cast<int64_t>(at));
-    expected.push_back(static_cast<int64_t>(stock.size() - 4));
     ASSERT_GT(expected.size(), 10u);
 
     std::vector<int64_t> stored;
@@ -130,18 +133,26 @@ TEST_F(Backup, RestoreRefusesWhatItCannotTrustAndChangesNothing)
     cvt::saveRanges(data, Ranges, 1, ini);
     const std::string saved = readBytes(data);
     const std::string settingsText = readBytes(ini.fileName());
+    const std::string doesNotFit = "The copy " + backup + " does not fit " + data
+                                   + ": the game was patched or reinstalled since it was kept; "
+                                     "nothing was changed";
+    const auto withByte = [](std::string bytes, size_t at, char value) {
+        bytes[at] = value;
+        return bytes;
+    };
     const struct {
         const char* what;
         std::function<void()> make;
         std::string text;
     } cases[] = {
         {"a patched game, one record longer",
-         [&] { writeBytes(backup, stock + std::string(100, 'x')); },
-         "The copy " + backup + " is not the size of " + data
-             + " (the game was probably patched or reinstalled); nothing was changed"},
-        {"a shorter copy", [&] { writeBytes(backup, stock.substr(0, 100)); },
-         "The copy " + backup + " is not the size of " + data
-             + " (the game was probably patched or reinstalled); nothing was changed"},
+         [&] { writeBytes(backup, stock + std::string(100, 'x')); }, doesNotFit},
+        {"a shorter copy", [&] { writeBytes(backup, stock.substr(0, 100)); }, doesNotFit},
+        // A patch of the same size: one byte the commands never write (a
+        // record's sub-code, the header, range 2 of an ordinary record).
+        {"a patched sub-code", [&] { writeBytes(backup, withByte(stock, 100 + 4, 7)); }, doesNotFit},
+        {"a patched header", [&] { writeBytes(backup, withByte(stock, 3, 0x7f)); }, doesNotFit},
+        {"a patched range 2", [&] { writeBytes(backup, withByte(stock, 100 + 44, 9)); }, doesNotFit},
         {"a folder in its place",
          [&] { std::filesystem::create_directory(cvt::test::fsPath(backup)); },
          "The copy to restore from, " + backup + ", is not a file; nothing was changed"},
@@ -164,11 +175,142 @@ TEST_F(Backup, RestoreRefusesWhatItCannotTrustAndChangesNothing)
     EXPECT_EQ(readBytes(backup), stock);
 }
 
+// What a copy holds decides Restore's question: the game's own values only
+// when it was taken before this program first changed the file.
+TEST_F(Backup, ACopyTakenAfterAChangeIsNamedAsFound)
+{
+    const std::string today = cvt::todaysDate();
+    ASSERT_EQ(today.size(), 10u);
+    const struct {
+        const char* what;
+        std::function<void()> before;  // the state the first copy is taken in
+        cvt::CopyOrigin origin;
+    } cases[] = {
+        {"a first change", [] {}, cvt::CopyOrigin::GameOwn},
+        // An earlier version saved values for this file and kept no copy.
+        {"upgrade: values remembered for the file",
+         [&] { writeBytes(ini.fileName(), "[settings]\r\nstartdir=" + data + "\r\nacmax=12000\r\n"); },
+         cvt::CopyOrigin::AsFound},
+        // An earlier version saved values into another file: not this one's.
+        {"upgrade: values of another file",
+         [&] {
+             writeBytes(ini.fileName(),
+                        "[settings]\r\nstartdir=" + game.file("x/objdat.dat") + "\r\nacmax=1\r\n");
+         },
+         cvt::CopyOrigin::GameOwn},
+        // A change went ahead without a copy, then the copy was kept later.
+        {"a change without a copy",
+         [&] {
+             cvt::saveRanges(data, OtherRanges, 0, ini);
+             std::filesystem::remove(cvt::test::fsPath(backup));
+         },
+         cvt::CopyOrigin::AsFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(data, stock);
+        writeBytes(ini.fileName(), "");
+        std::filesystem::remove(cvt::test::fsPath(backup));
+        c.before();
+        const std::string found = readBytes(data);
+
+        const cvt::CommandResult result = cvt::saveRanges(data, Ranges, 1, ini);
+        ASSERT_TRUE(result.copy);
+        EXPECT_TRUE(result.copy->keptNow);
+        EXPECT_EQ(result.copy->path, cvt::platform::fileIdentity(data).path + ".original");
+        EXPECT_EQ(result.copy->origin, c.origin);
+        EXPECT_EQ(readBytes(backup), found);  // byte-exact, whatever its origin
+        const auto later = cvt::findCopy(data, ini);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->origin, c.origin);
+        EXPECT_FALSE(later->keptNow);
+        EXPECT_EQ(cvt::describeCopy(*later), c.origin == cvt::CopyOrigin::GameOwn
+                                                 ? "the game's own values"
+                                                 : "the data file as found on " + today);
+    }
+    // A copy nobody recorded (one left by hand, or by a run killed before
+    // its record) is never called the game's own.
+    writeBytes(ini.fileName(), "");
+    EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::AsFound);
+    EXPECT_EQ(cvt::findCopy(data, ini)->foundOn, today);
+}
+
+// The game patched since the copy was kept: Restore refuses; a new copy of
+// the file as it is now replaces the old one, and Restore then puts back
+// the patched file's values, never the old game's bytes.
+TEST_F(Backup, ANewCopyAfterAPatchIsWhatRestorePutsBack)
+{
+    cvt::saveRanges(data, Ranges, 1, ini);
+    std::string patched = stock;
+    patched[100 + 44] = 0x33;  // a byte of the game's the commands never write
+    writeBytes(data, patched);
+    EXPECT_NE(failureOf([&] { cvt::restoreDataFile(data, ini); }).find("does not fit"),
+              std::string::npos);
+    EXPECT_EQ(readBytes(data), patched);
+
+    const cvt::CopyInfo copy = cvt::keepNewCopy(data, ini);
+    EXPECT_EQ(copy.path, cvt::findCopy(data, ini)->path);
+    EXPECT_EQ(readBytes(copy.path), patched);
+    // This program had changed the file: the new copy is not the game's own.
+    EXPECT_EQ(copy.origin, cvt::CopyOrigin::AsFound);
+    EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::AsFound);
+
+    cvt::saveRanges(data, OtherRanges, 0, ini);
+    cvt::restoreDataFile(data, ini);
+    EXPECT_EQ(readBytes(data), patched);
+}
+
+// set names what it changes: one category on a file of mixed values
+// changes only that category's records and key; the impact flashes and the
+// other keys stay as they are, and a set that changes no byte keeps no copy.
+TEST_F(Backup, SetChangesOnlyWhatItNames)
+{
+    const std::string mixed = makeDataFile({{3, 0, {1500}}, {3, 1, {2500}}, {6, 0, {3000}},
+                                            {12, 3, {4000}}, {12, 8, {5, 10, 15, 20, 25}},
+                                            {18, 0, {700}}});
+    writeBytes(data, mixed);
+    const std::string number = cvt::identityNumber(cvt::platform::fileIdentity(data));
+    writeBytes(ini.fileName(), "[settings]\r\nvaluesof=" + number + "\r\nvehmax=3000\r\nflash=2\r\n");
+
+    cvt::ValuesToSet values;
+    values.ranges[0] = 12000;
+    const cvt::CommandResult result = cvt::setValues(data, values, ini);
+    const std::string after = readBytes(data);
+    std::string expected = mixed;
+    for (size_t base : {100u, 200u})
+        for (int i = 0; i < 4; ++i)
+            expected[base + 40 + i] = "\xE0\x2E\0\0"[i];  // 12000
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(result.fieldsStored, 2u);
+    ASSERT_TRUE(result.ranges[0]);
+    EXPECT_EQ(result.ranges[0]->records, 2u);
+    EXPECT_EQ(result.ranges[0]->before, 2500);
+    EXPECT_EQ(result.ranges[0]->after, 12000);
+    EXPECT_FALSE(result.ranges[1]);
+    EXPECT_FALSE(result.flash);
+    EXPECT_EQ(ini.readString("settings", "acmax", ""), "12000");
+    EXPECT_EQ(ini.readString("settings", "vehmax", ""), "3000");
+    EXPECT_EQ(ini.readString("settings", "flash", ""), "2");
+
+    // Already so: nothing written, no copy taken for it.
+    std::filesystem::remove(cvt::test::fsPath(backup));
+    std::vector<int64_t> stored;
+    cvt::platform::setFieldStoreHook([&](int64_t offset) { stored.push_back(offset); });
+    const cvt::CommandResult again = cvt::setValues(data, values, ini);
+    cvt::platform::setFieldStoreHook(nullptr);
+    EXPECT_TRUE(stored.empty());
+    EXPECT_FALSE(again.copy);
+    EXPECT_FALSE(std::filesystem::exists(cvt::test::fsPath(backup)));
+
+    // Nothing named is no command at all.
+    EXPECT_NE(failureOf([&] { cvt::setValues(data, {}, ini); }), "(no failure)");
+}
+
 TEST(BackupPlaces, BesideTheFileOrInTheSettingsFolderUnderANameOfItsOwn)
 {
     const auto a = cvt::backupPlaces("/games/one/objdat.dat", "/home/p/.config/corvtune/");
     const auto b = cvt::backupPlaces("/games/two/objdat.dat", "/home/p/.config/corvtune/");
-    EXPECT_EQ(a.beside, "/games/one/objdat.dat.original");
+    EXPECT_EQ(a.beside, cvt::platform::fileIdentity("/games/one/objdat.dat").path + ".original");
     EXPECT_TRUE(a.inSettings.starts_with("/home/p/.config/corvtune/objdat.dat."));
     EXPECT_TRUE(a.inSettings.ends_with(".original"));
     EXPECT_NE(a.inSettings, b.inSettings);

@@ -91,9 +91,10 @@ TEST_F(BackupFaults, ReadOnlyGameFolderKeepsTheCopyInTheSettingsFolder)
     EXPECT_FALSE(std::filesystem::exists(data + ".original"));
 }
 
-// Nowhere to keep a copy: the command changes the data file as always, and
+// Nowhere to keep a copy: the command changes nothing and says why; told to
+// go on without one, it still needs the settings to record the change; and
 // Restore says why it has nothing.
-TEST_F(BackupFaults, NoPlaceForTheCopyNeverBlocksASave)
+TEST_F(BackupFaults, NoPlaceForTheCopyStopsTheChange)
 {
     std::filesystem::create_directory(settingsDir);
     writeBytes(ini.fileName(), "");
@@ -101,16 +102,17 @@ TEST_F(BackupFaults, NoPlaceForTheCopyNeverBlocksASave)
         if (std::string why = makeUnwritable(top.path(), {gameDir, settingsDir}); !why.empty())
             return why;
         std::string out = failureOf([&] { cvt::applyFlashOption(data, 1, ini); });
+        out += "\n" + failureOf([&] { cvt::applyFlashOption(data, 1, ini, {.withoutCopy = true}); });
         out += "\n" + failureOf([&] { cvt::restoreDataFile(data, ini); });
         return out;
     });
     if (result.starts_with(Skip))
         GTEST_SKIP() << result;
-    // The option's writes landed; only its record in the read-only settings
-    // folder was refused, as it always is there.
-    EXPECT_EQ(result, "Unable to write to " + ini.fileName() + "\nThere is nothing to restore: no copy of " + data
+    EXPECT_EQ(result, "No copy of the game's own values could be kept: neither the data file's "
+                      "folder nor the settings folder may be written\nUnable to write to "
+                          + ini.fileName() + "\nThere is nothing to restore: no copy of " + data
                           + " could be kept, as neither its folder nor the settings folder can be written");
-    EXPECT_EQ(cvt::test::fieldAt(readBytes(data), 300 + 40), 5);
+    EXPECT_EQ(readBytes(data), stock);
 }
 
 // The disk fills while the copy is being written: nothing is left under the

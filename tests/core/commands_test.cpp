@@ -2,6 +2,7 @@
 // file and the settings file.
 
 #include "common/errors.h"
+#include "objdata/backup.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
 #include "platform/plainaccess.h"
@@ -37,6 +38,8 @@ protected:
     cvt::IniStore ini{iniPath};
 
     std::string settingsText() { return cvt::test::readBytes(iniPath); }
+    // The number the settings know the data file by.
+    std::string number() { return cvt::identityNumber(cvt::platform::fileIdentity(data)); }
 };
 
 TEST_F(Commands, SaveWritesEachCategoryTheFlashPresetAndTheKeysInOrder)
@@ -65,9 +68,13 @@ TEST_F(Commands, SaveWritesEachCategoryTheFlashPresetAndTheKeysInOrder)
     EXPECT_EQ(fieldAt(after, 1100 + 40), 299);
     EXPECT_EQ(fieldAt(after, 1100 + 56), 21167);
     EXPECT_EQ(after.substr(1200), before.substr(1200, 700) + after.substr(1900));
+    // Before the first store: where the copy came from, that this program
+    // changes the file, and whose values follow; then the values.
     EXPECT_EQ(settingsText(),
-              "[settings]\r\nflash=0\r\nacmax=12000\r\nvehmax=6100\r\nadmax=7200\r\n"
-              "gfmax=8300\r\nbldmax=9400\r\nexpmax=9000\r\nsmkmax=13500\r\nfiremax=18600\r\n");
+              "[settings]\r\ncopy." + number() + "=game\r\nchanged." + number()
+                  + "=1\r\nvaluesof=" + number()
+                  + "\r\nflash=0\r\nacmax=12000\r\nvehmax=6100\r\nadmax=7200\r\n"
+                    "gfmax=8300\r\nbldmax=9400\r\nexpmax=9000\r\nsmkmax=13500\r\nfiremax=18600\r\n");
 }
 
 TEST_F(Commands, PresetsFollowTheOptionValue)
@@ -117,7 +124,9 @@ TEST_F(Commands, NothingToDoLeavesTheDataFileAndFlashAlone)
     EXPECT_EQ(ini.readInteger("settings", "firemax", 0), 18600);
 }
 
-TEST_F(Commands, RefusedSettingsWriteStopsTheSaveWithRangesAlreadyWritten)
+// The settings must stop claiming what the change alters before its first
+// store: where they cannot be written, the data file is left as it was.
+TEST_F(Commands, RefusedSettingsWriteStopsTheSaveBeforeItsFirstStore)
 {
     const std::string before = cvt::test::makeDataFile({{12, 8, {}}, {6, 0, {}}});
     cvt::test::writeBytes(data, before);
@@ -128,10 +137,7 @@ TEST_F(Commands, RefusedSettingsWriteStopsTheSaveWithRangesAlreadyWritten)
     } catch (const cvt::UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir.path());
     }
-    // The data file was done with, presets included, before the settings file
-    // was touched.
-    EXPECT_EQ(cvt::test::readBytes(data), cvt::test::walkSave(before, Ranges, 1).bytes);
-    EXPECT_EQ(fieldAt(cvt::test::readBytes(data), 140), 5);
+    EXPECT_EQ(cvt::test::readBytes(data), before);
 }
 
 TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
@@ -150,7 +156,9 @@ TEST_F(Commands, FailedFieldWriteKeepsEarlierWritesAndStopsThere)
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(fieldAt(after, 140), 12000);
     EXPECT_EQ(after.substr(200), before.substr(200));
-    EXPECT_EQ(settingsText(), "");
+    // No value is claimed; that the file was changed is.
+    EXPECT_EQ(ini.readString("settings", "acmax", "none"), "none");
+    EXPECT_EQ(ini.readString("settings", "changed." + number(), ""), "1");
 }
 
 // Random files of random counts and codes, some claiming more records than

@@ -4,6 +4,7 @@
 
 #include "cli/commandline.h"
 #include "cli/elevatedrun.h"
+#include "objdata/backup.h"
 #include "objdata/commands.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
@@ -50,7 +51,16 @@ struct Game {
         // As written by hand: the window starts from this value too.
         ini.writeInteger(cvt::keys::Section, cvt::keys::Flash, 2);
     }
-    std::string settings() const { return readBytes(ini.fileName()); }
+    // The records name the data file by its identity's number, which
+    // differs between the two folders.
+    std::string settings() const
+    {
+        std::string text = readBytes(ini.fileName());
+        const std::string number = cvt::identityNumber(cvt::platform::fileIdentity(data));
+        for (size_t at; (at = text.find(number)) != std::string::npos;)
+            text.replace(at, number.size(), "N");
+        return text;
+    }
 };
 
 TEST(ElevatedCommandLines, DoWhatTheWindowsCommandsDo)

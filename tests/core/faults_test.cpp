@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "objdata/commands.h"
+#include "objdata/remembered.h"
 #include "objdata/objdat.h"
 #include "platform/datafile.h"
 #include "platform/fileio.h"
@@ -448,7 +449,12 @@ TEST_F(Faults, RefusedFlushIsToldAndNothingIsRecorded)
         GTEST_SKIP() << result;
     // Every store went through; the flush met the storage's lack of space.
     EXPECT_EQ(result, "Disk full after 400 stores");
-    EXPECT_EQ(readBytes(iniPath), HandEdited);
+    // The values were forgotten before the first store and never recorded:
+    // the settings claim nothing the file may lack.
+    const cvt::IniStore after(iniPath);
+    for (const std::string& key : cvt::valueKeys())
+        EXPECT_EQ(after.readString("settings", key, "none"), "none") << key;
+    EXPECT_EQ(after.readString("notes", "who", ""), "me");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -538,15 +544,15 @@ TEST_F(Faults, RefusedSettingsWriteKeepsTheOldFile)
             continue;
         }
         const std::string refused = "Unable to write to " + settings;
-        EXPECT_EQ(result, refused + "\n" + refused + "\n" + refused);
+        // A full disk takes no copy either, which stops Save first.
+        const std::string save = std::string(fault.what) == "disk full"
+                                     ? "No copy of the game's own values could be kept: the disk is full"
+                                     : refused;
+        EXPECT_EQ(result, refused + "\n" + refused + "\n" + save);
         EXPECT_EQ(readBytes(settings), HandEdited);
         EXPECT_EQ(namesIn(programDir), std::vector<std::string>{"cvtk.INI"});
-        // Save had stored the ranges and the presets before it reached its
-        // first settings write.
-        const std::string after = readBytes(data);
-        EXPECT_EQ(fieldAt(after, 100 + 40), 12000);
-        EXPECT_EQ(fieldAt(after, 400 + 40), 18600);
-        EXPECT_EQ(fieldAt(after, 200 + 40), 5);  // the flash record's preset
+        // Save could not first forget what it changes, so it changed nothing.
+        EXPECT_EQ(readBytes(data), makeDataFile(Mixed));
     }
 }
 

@@ -4,6 +4,7 @@
 // of the data file as it was.
 
 #include "common/datafilepath.h"
+#include "objdata/backup.h"
 #include "fakedialogs.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
@@ -110,11 +111,17 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
     QCOMPARE(dialogs.errors, QStringList{});
 
     // The copy kept before the first change too.
-    for (const char* file : {"/objdat.dat", "/cvtk.INI", "/objdat.dat.original"}) {
-        const std::string fromCli = cvt::test::readBytes(dir.file("cli") + file);
-        const std::string fromWindow = cvt::test::readBytes(dir.file("window") + file);
-        QVERIFY2(fromCli == fromWindow, file);
-    }
+    // The settings name each data file by its own identity's number.
+    const auto withoutNumber = [&](const char* side, const char* file) {
+        std::string text = cvt::test::readBytes(dir.file(side) + file);
+        const std::string number = cvt::identityNumber(
+            cvt::platform::fileIdentity(dir.file(side) + "/objdat.dat"));
+        for (size_t at; (at = text.find(number)) != std::string::npos;)
+            text.replace(at, number.size(), "N");
+        return text;
+    };
+    for (const char* file : {"/objdat.dat", "/cvtk.INI", "/objdat.dat.original"})
+        QVERIFY2(withoutNumber("cli", file) == withoutNumber("window", file), file);
     QVERIFY(cvt::test::readBytes(dir.file("cli") + "/objdat.dat") != data);
     QCOMPARE(cvt::test::readBytes(dir.file("cli") + "/objdat.dat.original"), data);
 }

@@ -321,7 +321,8 @@ void TestMainWindow::tickingThenClearingWritesTwiceAndLeavesFlashZero()
     bytes = cvt::test::readBytes(data);
     QCOMPARE(flashRanges(bytes), (std::array<int32_t, 5>{299, 678, 1780, 5547, 21167}));
     QCOMPARE(fieldWrites, 10);
-    QCOMPARE(cvt::test::readBytes(iniPath), std::string("[settings]\r\nflash=0\r\n"));
+    QCOMPARE(ini->readString("settings", "flash", ""), std::string("0"));
+    QCOMPARE(ini->readString("settings", "acmax", "none"), std::string("none"));
 
     // Only the impact-flash record changed.
     std::string expected = before;

@@ -53,6 +53,7 @@ class RestoreOpenTest : public QObject {
     Q_OBJECT
 private slots:
     void restoreAndOpenFromTheMenu();
+    void noCopyAsksBeforeAnyChange();
 };
 
 void RestoreOpenTest::restoreAndOpenFromTheMenu()
@@ -116,7 +117,8 @@ void RestoreOpenTest::restoreAndOpenFromTheMenu()
     QCOMPARE(fieldValues(form)[0], 7700);
     QCOMPARE(form.goptions->value(), 0);
 
-    // This copy was never changed: Restore says so, and changes nothing.
+    // This copy was never changed: Restore says so, without asking first,
+    // and changes nothing.
     chooseFromMenu(form, form.Restore1);
     QCOMPARE(dialogs.errors, QStringList{QString::fromStdString(
                                  "There is nothing to restore: no copy of " + otherData
@@ -136,6 +138,63 @@ void RestoreOpenTest::restoreAndOpenFromTheMenu()
              QStringList{"The chosen file does not look like an object data file: its header "
                          "counts 12849 records, which do not fit its size. It is used as chosen; "
                          "if it is not the game's objdat.dat, choose Open to pick another."});
+    QCOMPARE(dialogs.questions.size(), 2);
+
+    // The game patched since the copy was kept: Restore refuses and offers
+    // to keep the file as it is now; after Yes, Restore puts that back.
+    cvt::DataFilePath = data;
+    form.showDataFile();
+    form.Save1->trigger();
+    std::string patched = stock;
+    patched[100 + 8] = 0x5a;  // a byte of the game's that no command writes
+    cvt::test::writeBytes(data, patched);
+    dialogs.errors.clear();
+    dialogs.questions.clear();
+    chooseFromMenu(form, form.Restore1);
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY(dialogs.errors[0].contains("the game was patched or reinstalled"));
+    QCOMPARE(dialogs.questions,
+             (QStringList{cvt::text::RestoreQuestion, cvt::text::KeepNewCopyQuestion}));
+    QCOMPARE(cvt::test::readBytes(data + ".original"), patched);
+    chooseFromMenu(form, form.Restore1);
+    QCOMPARE(dialogs.questions.size(), 3);
+    QVERIFY(dialogs.questions[2].contains("as it was found on"));
+    QCOMPARE(cvt::test::readBytes(data), patched);
+    cvt::DataFilePath.clear();
+}
+
+// A name so long that no copy can be named after it, anywhere: Save and
+// the option ask before they change anything, No by default.
+void RestoreOpenTest::noCopyAsksBeforeAnyChange()
+{
+    cvt::test::TempDir game, settingsDir;
+    const std::string data = game.file(std::string(240, 'x') + "dat.dat");
+    const std::string stock = cvt::test::makeDataFile(StockRecords);
+    cvt::test::writeBytes(data, stock);
+    cvt::IniStore ini(settingsDir.file("cvtk.INI"));
+    cvt::test::FakeDialogs dialogs;
+    TForm2 form(ini);
+    cvt::DataFilePath = data;
+    form.showDataFile();
+    form.rangeFields[0]->setValue(12000);
+    form.goptions->setValue(0);  // the file holds the reduced preset
+
+    const QString question =
+        "No copy of the game's own values could be kept: writing the copy failed. "
+        "Change the data file anyway?";
+    dialogs.answer = false;
+    form.Save1->trigger();
+    form.goptionsClick();
+    QCOMPARE(dialogs.questions, (QStringList{question, question}));
+    QCOMPARE(cvt::test::readBytes(data), stock);
+    QCOMPARE(ini.readString("settings", "acmax", "none"), std::string("none"));
+
+    dialogs.answer = true;
+    form.Save1->trigger();
+    QCOMPARE(dialogs.questions.size(), 3);
+    QVERIFY(cvt::test::readBytes(data) != stock);
+    QCOMPARE(ini.readInteger("settings", "acmax", 0), 12000);
+    QVERIFY(dialogs.errors.isEmpty());
     cvt::DataFilePath.clear();
 }
 

@@ -410,6 +410,46 @@ TEST_F(Win32Windows, RestoreAndOpenFromTheMenu)
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0], "There is nothing to restore: no copy of " + other
                                      + " has been kept, as this program has not changed it yet.");
+    EXPECT_EQ(dialogs.questions.size(), 2u);  // none for a Restore with nothing to put back
+}
+
+// A name so long that no copy can be named after it, anywhere: Save and
+// the option ask before they change anything, and only Yes goes on. With no
+// copy, Restore says so without asking.
+TEST_F(Win32Windows, NoCopyAsksBeforeAnyChange)
+{
+    TempDir dir;
+    const std::string data = dir.file(std::string(240, 'x') + "dat.dat");
+    const std::string stock = cvt::test::makeDataFile(sampleRecords());
+    cvt::test::writeBytes(data, stock);
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    cvt::DataFilePath = data;
+    TForm2 form2(ini);
+    form2.show();
+    form2.showDataFile();
+    SetWindowTextW(form2.field(0)->edit(), L"12000");
+
+    const std::string question =
+        "No copy of the game's own values could be kept: writing the copy failed. "
+        "Change the data file anyway?";
+    dialogs.answer = false;
+    chooseFromMenu(form2, "Save1");
+    EXPECT_EQ(dialogs.questions, std::vector<std::string>{question});
+    EXPECT_EQ(cvt::test::readBytes(data), stock);
+    EXPECT_EQ(ini.readString(cvt::keys::Section, "acmax", "none"), "none");
+
+    dialogs.answer = true;
+    chooseFromMenu(form2, "Save1");
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_NE(cvt::test::readBytes(data), stock);
+    EXPECT_EQ(ini.readInteger(cvt::keys::Section, "acmax", 0), 12000);
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    chooseFromMenu(form2, "Restore1");
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].rfind("There is nothing to restore", 0), 0u);
+    cvt::DataFilePath.clear();
 }
 
 TEST_F(Win32Windows, FailuresReachTheErrorBoxAndTheWindowCarriesOn)

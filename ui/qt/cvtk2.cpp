@@ -41,6 +41,26 @@ namespace {
 namespace layout = cvt::layout;
 using cvt::ui::qtext;
 
+bool ask(QWidget* owner, const std::string& question)
+{
+    return cvt::ui::dialogs().question(owner, qtext(cvt::text::ApplicationTitle),
+                                      qtext(question.c_str()));
+}
+
+// Runs a command that changes the data file. When no copy of the file can
+// be kept, nothing has changed yet: the player is asked, and only a Yes
+// lets the command go on without one.
+template <typename Command>
+void changeDataFile(QWidget* owner, Command&& command)
+{
+    try {
+        command(cvt::ChangeOptions{});
+    } catch (const cvt::NoCopyKept& e) {
+        if (ask(owner, e.what() + std::string(cvt::text::NoCopyQuestionSuffix)))
+            command(cvt::ChangeOptions{.withoutCopy = true});
+    }
+}
+
 QAction* addMenuCommand(QMenuBar* bar, const layout::Control& item)
 {
     QAction* action = bar->addAction(qtext(item.text));
@@ -185,7 +205,10 @@ void TForm2::Save1Click()
         cvt::RangeValues values{};
         for (size_t i = 0; i < cvt::CategoryCount; ++i)
             values[i] = rangeFields[i]->value();
-        cvt::saveRanges(cvt::DataFilePath, values, goptions->value(), cvtkini_);
+        const int32_t option = goptions->value();
+        changeDataFile(this, [&](cvt::ChangeOptions options) {
+            cvt::saveRanges(cvt::DataFilePath, values, option, cvtkini_, options);
+        });
     });
 }
 
@@ -213,15 +236,26 @@ void TForm2::Open1Click()
     });
 }
 
-// The data file as the game shipped it, after a question; the fields then
-// show its values, as nothing is remembered any more.
+// The data file as its copy holds it, after a question that says what the
+// copy is; the fields then show its values, as nothing is remembered any
+// more. With no copy there is nothing to ask. A copy the game's patch made
+// stale is refused, and keeping the file as it is now is offered instead.
 void TForm2::Restore1Click()
 {
     runHandler(this, [&] {
-        if (!cvt::ui::dialogs().question(this, qtext(cvt::text::ApplicationTitle),
-                                         qtext(cvt::text::RestoreQuestion)))
+        const cvt::CopyInfo copy = cvt::copyToRestore(cvt::DataFilePath, cvtkini_);
+        if (!ask(this, copy.origin == cvt::CopyOrigin::GameOwn
+                           ? std::string(cvt::text::RestoreQuestion)
+                           : cvt::text::restoreAsFoundQuestion(copy.foundOn)))
             return;
-        cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
+        try {
+            cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
+        } catch (const cvt::CopyDoesNotFit& e) {
+            cvt::ui::showErrorBox(this, QString::fromUtf8(e.what()));
+            if (ask(this, cvt::text::KeepNewCopyQuestion))
+                cvt::keepNewCopy(cvt::DataFilePath, cvtkini_);
+            return;
+        }
         showDataFile();
     });
 }
@@ -241,6 +275,10 @@ void TForm2::showDataFile()
 
 void TForm2::goptionsClick()
 {
-    runHandler(
-        this, [&] { cvt::applyFlashOption(cvt::DataFilePath, goptions->value(), cvtkini_); });
+    runHandler(this, [&] {
+        const int32_t option = goptions->value();
+        changeDataFile(this, [&](cvt::ChangeOptions options) {
+            cvt::applyFlashOption(cvt::DataFilePath, option, cvtkini_, options);
+        });
+    });
 }

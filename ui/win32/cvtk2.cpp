@@ -19,6 +19,31 @@
 using cvt::win::runHandler;
 namespace layout = cvt::layout;
 
+namespace {
+
+bool ask(HWND owner, const std::string& question)
+{
+    return cvt::win::dialogs().question(owner, cvt::widen(cvt::text::ApplicationTitle),
+                                        cvt::widen(question));
+}
+
+// Runs a command that changes the data file. When no copy of the file can
+// be kept, nothing has changed yet: the player is asked, and only a Yes
+// lets the command go on without one (a run as administrator is told so
+// on its command line).
+template <typename Command>
+void changeDataFile(HWND owner, Command&& command)
+{
+    try {
+        command(cvt::ChangeOptions{});
+    } catch (const cvt::NoCopyKept& e) {
+        if (ask(owner, e.what() + std::string(cvt::text::NoCopyQuestionSuffix)))
+            command(cvt::ChangeOptions{.withoutCopy = true});
+    }
+}
+
+}  // namespace
+
 TForm2::TForm2(const cvt::IniStore& cvtkini) : Form(layout::Form2), cvtkini_(cvtkini)
 {
     create();
@@ -86,9 +111,11 @@ void TForm2::Save1Click()
             values[i] = field(i)->value();
         const std::string path = cvt::DataFilePath;
         const int32_t option = goptions().value;
-        cvt::win::runOrElevate(hwnd(), path,
-                               [&] { cvt::saveRanges(path, values, option, cvtkini_); },
-                               cvt::cli::saveArguments(path, values, option));
+        changeDataFile(hwnd(), [&](cvt::ChangeOptions options) {
+            cvt::win::runOrElevate(
+                hwnd(), path, [&] { cvt::saveRanges(path, values, option, cvtkini_, options); },
+                cvt::cli::saveArguments(path, values, option, options.withoutCopy));
+        });
     });
 }
 
@@ -115,17 +142,31 @@ void TForm2::Open1Click()
     });
 }
 
-// The data file as the game shipped it, after a question; the fields then
-// show its values, as nothing is remembered any more.
+// The data file as its copy holds it, after a question that says what the
+// copy is; the fields then show its values, as nothing is remembered any
+// more. With no copy there is nothing to ask. A copy the game's patch made
+// stale is refused, and keeping the file as it is now is offered instead.
 void TForm2::Restore1Click()
 {
     runHandler([&] {
-        if (!cvt::win::dialogs().question(hwnd(), cvt::widen(cvt::text::ApplicationTitle),
-                                          cvt::widen(cvt::text::RestoreQuestion)))
-            return;
         const std::string path = cvt::DataFilePath;
-        if (cvt::win::runOrElevate(hwnd(), path, [&] { cvt::restoreDataFile(path, cvtkini_); },
-                                   cvt::cli::restoreArguments(path)))
+        const cvt::CopyInfo copy = cvt::copyToRestore(path, cvtkini_);
+        if (!ask(hwnd(), copy.origin == cvt::CopyOrigin::GameOwn
+                             ? std::string(cvt::text::RestoreQuestion)
+                             : cvt::text::restoreAsFoundQuestion(copy.foundOn)))
+            return;
+        bool done = false;
+        try {
+            done = cvt::win::runOrElevate(hwnd(), path,
+                                          [&] { cvt::restoreDataFile(path, cvtkini_); },
+                                          cvt::cli::restoreArguments(path));
+        } catch (const cvt::CopyDoesNotFit& e) {
+            cvt::win::showErrorBox(e.what());
+            if (ask(hwnd(), cvt::text::KeepNewCopyQuestion))
+                cvt::keepNewCopy(path, cvtkini_);
+            return;
+        }
+        if (done)
             showDataFile();
     });
 }
@@ -148,8 +189,10 @@ void TForm2::goptionsClick()
     runHandler([&] {
         const std::string path = cvt::DataFilePath;
         const int32_t option = goptions().value;
-        cvt::win::runOrElevate(hwnd(), path,
-                               [&] { cvt::applyFlashOption(path, option, cvtkini_); },
-                               cvt::cli::flashArguments(path, option));
+        changeDataFile(hwnd(), [&](cvt::ChangeOptions options) {
+            cvt::win::runOrElevate(
+                hwnd(), path, [&] { cvt::applyFlashOption(path, option, cvtkini_, options); },
+                cvt::cli::flashArguments(path, option, options.withoutCopy));
+        });
     });
 }

@@ -1,0 +1,99 @@
+#include "platform/identity.h"
+
+#include "platform/win/winsupport.h"
+
+#include <vector>
+
+namespace cvt::platform {
+
+namespace {
+
+using win::Handle;
+
+// "\\?\C:\..." as "C:\...", "\\?\UNC\server\share" as "\\server\share":
+// the spelling people know, and the one earlier versions named files by.
+std::wstring withoutExtendedPrefix(std::wstring path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return L"\\" + path.substr(7);
+    if (path.rfind(L"\\\\?\\", 0) == 0)
+        return path.substr(4);
+    return path;
+}
+
+// The folder's path as the system resolves it: links and junctions
+// followed, short names made long, each name in its stored case.
+std::wstring finalFolderPath(const std::wstring& folder)
+{
+    Handle dir(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir.valid())
+        return {};
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(dir.get(), buf.data(),
+                                                    static_cast<DWORD>(buf.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0)
+            return {};
+        if (n < buf.size())
+            return std::wstring(buf.data(), n);
+        buf.resize(n + 1);
+    }
+}
+
+// The name as the folder stores it (long, its own case), when the file is
+// there.
+std::wstring storedName(const std::wstring& fullFile, const std::wstring& given)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = ::FindFirstFileW(fullFile.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return given;
+    ::FindClose(h);
+    return found.cFileName;
+}
+
+// Names compare as the file system compares them: without case, by the
+// invariant upper case NTFS itself keeps a table of.
+std::wstring upperCase(const std::wstring& s)
+{
+    if (s.empty())
+        return s;
+    const int n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, s.c_str(),
+                                  static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr, 0);
+    if (n <= 0)
+        return s;
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, s.c_str(), static_cast<int>(s.size()),
+                    out.data(), n, nullptr, nullptr, 0);
+    return out;
+}
+
+}  // namespace
+
+FileIdentity fileIdentity(const std::string& path)
+{
+    std::wstring full = win::longPath(widen(path));
+    if (full.empty())
+        full = widen(path);
+    std::wstring canonical = withoutExtendedPrefix(full);
+    const size_t sep = full.find_last_of(L'\\');
+    if (sep != std::wstring::npos && sep + 1 < full.size()) {
+        const std::wstring folder = full.substr(0, sep + 1);
+        const std::wstring name = storedName(full, full.substr(sep + 1));
+        std::wstring resolved = finalFolderPath(folder);
+        if (!resolved.empty()) {
+            resolved = withoutExtendedPrefix(resolved);
+            if (resolved.back() != L'\\')
+                resolved += L'\\';
+            canonical = resolved + name;
+        } else {
+            canonical = withoutExtendedPrefix(full.substr(0, sep + 1)) + name;
+        }
+    }
+    return {narrow(canonical), narrow(upperCase(canonical))};
+}
+
+}  // namespace cvt::platform
