@@ -91,7 +91,7 @@ Target targetOf(const std::string& path, const SettingsWriter& settings)
 std::optional<CopyInfo> copyOf(const Target& t, const SettingsWriter& settings)
 {
     if (const auto existing = existingBackup(t.places))
-        return recordedCopy(settings, t.number, *existing);
+        return recordedCopy(settings, t.identity, *existing);
     return std::nullopt;
 }
 
@@ -101,8 +101,7 @@ std::optional<CopyInfo> copyOf(const Target& t, const SettingsWriter& settings)
 CopyInfo originNow(const Target& t, const SettingsWriter& settings)
 {
     CopyInfo copy;
-    if (!settings.readString(keys::Section, changedKey(t.number), "").empty()
-        || remembersValuesFor(settings, t.identity)) {
+    if (changedByUs(settings, t.identity)) {
         copy.origin = CopyOrigin::AsFound;
         copy.foundOn = todaysDate();
     } else {
@@ -161,6 +160,11 @@ CommandResult change(const std::string& path, const SettingsWriter& settings,
 
     if (!plan.stores.empty()) {
         std::vector<StringKey> first;
+        // A copy found without a record gets the one it is known by now,
+        // before this change makes that unknowable.
+        if (result.copy
+            && settings.readString(keys::Section, copyKey(t.number), "").empty())
+            first.push_back({copyKey(t.number), copyRecord(*result.copy)});
         if (!result.copy) {
             // A record left by an earlier copy would speak for this one.
             const std::string stale = copyKey(t.number);

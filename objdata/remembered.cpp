@@ -58,13 +58,20 @@ bool remembersValuesFor(const SettingsWriter& settings, const platform::FileIden
     return anyValueRemembered(settings) && valuesBelongTo(settings, identity);
 }
 
-CopyInfo recordedCopy(const SettingsWriter& settings, const std::string& number,
+bool changedByUs(const SettingsWriter& settings, const platform::FileIdentity& identity)
+{
+    return !settings.readString(keys::Section, changedKey(identityNumber(identity)), "").empty()
+           || remembersValuesFor(settings, identity);
+}
+
+CopyInfo recordedCopy(const SettingsWriter& settings, const platform::FileIdentity& identity,
                       const std::string& path)
 {
     CopyInfo copy;
     copy.path = path;
-    const std::string record = settings.readString(keys::Section, copyKey(number), "");
-    if (record == GameRecord) {
+    const std::string record =
+        settings.readString(keys::Section, copyKey(identityNumber(identity)), "");
+    if (record == GameRecord || (record.empty() && !changedByUs(settings, identity))) {
         copy.origin = CopyOrigin::GameOwn;
     } else {
         copy.origin = CopyOrigin::AsFound;

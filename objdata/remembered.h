@@ -40,10 +40,17 @@ bool valuesBelongTo(const SettingsWriter& settings, const platform::FileIdentity
 // Whether values are remembered for the file: this program changed it.
 bool remembersValuesFor(const SettingsWriter& settings, const platform::FileIdentity& identity);
 
-// What the record says of the copy at `path`: with no record, it is the
-// file as found on the day the copy last changed.
-CopyInfo recordedCopy(const SettingsWriter& settings, const std::string& number,
+// What the record says of the copy at `path`. With no record (a run killed
+// between keeping the copy and recording it, a copy by hand or by an
+// earlier version), it is the game's own values only while nothing says
+// this program changed the file; else the file as found on the day the
+// copy was last written.
+CopyInfo recordedCopy(const SettingsWriter& settings, const platform::FileIdentity& identity,
                       const std::string& path);
+
+// Whether the settings say this program has changed the file: its record,
+// or values an earlier version remembered for it.
+bool changedByUs(const SettingsWriter& settings, const platform::FileIdentity& identity);
 
 // The record's text for a copy.
 std::string copyRecord(const CopyInfo& copy);

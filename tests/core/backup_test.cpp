@@ -228,9 +228,15 @@ TEST_F(Backup, ACopyTakenAfterAChangeIsNamedAsFound)
                                                  ? "the game's own values"
                                                  : "the data file as found on " + today);
     }
-    // A copy nobody recorded (one left by hand, or by a run killed before
-    // its record) is never called the game's own.
+    // A copy with no record (a run killed between keeping and recording
+    // it): the game's own only while no change by this program is recorded;
+    // the next change records what it is.
+    const std::string number = cvt::identityNumber(cvt::platform::fileIdentity(data));
     writeBytes(ini.fileName(), "");
+    EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::GameOwn);
+    cvt::saveRanges(data, OtherRanges, 0, ini);
+    EXPECT_EQ(ini.readString("settings", "copy." + number, ""), "game");
+    writeBytes(ini.fileName(), "[settings]\r\nchanged." + number + "=1\r\n");
     EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::AsFound);
     EXPECT_EQ(cvt::findCopy(data, ini)->foundOn, today);
 }

@@ -67,9 +67,9 @@ TEST(Leftovers, TheNextWriteInTheFolderRemovesOnlyOurUnusedOnes)
 
     // A copy kept in the folder clears it as well, the unlocked one now too.
     writeBytes(dir.file("objdat.dat"), "data");
-    ASSERT_TRUE(cvt::platform::createFileOnce(dir.file("objdat.dat.original"),
-                                              std::vector<unsigned char>{'d'},
-                                              dir.file("objdat.dat")));
+    ASSERT_EQ(cvt::platform::createFileOnce(dir.file("objdat.dat.original"),
+                                            std::vector<unsigned char>{'d'}, dir.file("objdat.dat")),
+              cvt::platform::CreateResult::Created);
     const auto after = namesIn(dir.path());
     EXPECT_EQ(std::count(after.begin(), after.end(), "cvtk.INI.corvtune-inuse1.tmp"), 0);
     EXPECT_EQ(std::count(after.begin(), after.end(), "objdat.dat.original"), 1);
@@ -89,8 +89,11 @@ TEST(Leftovers, CopyWithoutProcGoesByATemporaryName)
             || ::umount2("/proc", MNT_DETACH) != 0)
             return std::string("skip: cannot hide /proc: ") + std::strerror(errno);
         const std::vector<unsigned char> bytes{'s', 't', 'o', 'c', 'k'};
-        const bool first = cvt::platform::createFileOnce(data + ".original", bytes, data);
-        const bool second = cvt::platform::createFileOnce(data + ".original", {}, data);
+        using cvt::platform::CreateResult;
+        const bool first =
+            cvt::platform::createFileOnce(data + ".original", bytes, data) == CreateResult::Created;
+        const bool second =
+            cvt::platform::createFileOnce(data + ".original", {}, data) == CreateResult::Created;
         return std::to_string(first) + std::to_string(second);
     });
     if (result.rfind("skip: ", 0) == 0)
