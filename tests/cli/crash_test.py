@@ -49,12 +49,9 @@ import sys
 import tempfile
 import time
 
-# Check name -> what it waits for. Each is reported, not failed, while here.
-PENDING = {
-    "honest": "the settings forget what a change will alter before its first store",
-    "no-change-without-copy": "a change that cannot keep a copy stops before its first store",
-    "origin": "each copy's origin recorded in the settings file (copy.N=game)",
-}
+# Check name -> what it waits for. Each is reported, not failed, while here;
+# empty once every rule the checks stand on is built.
+PENDING = {}
 
 SKIP = 77  # CTest's skip status for this test
 
