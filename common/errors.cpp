@@ -4,14 +4,14 @@
 
 namespace cvt {
 
-void throwFileError(int code)
+void throwFileError(int code, long systemCode)
 {
-    throw FileError(code, text::fileErrorText(code));
+    throw FileError(code, text::fileErrorText(code), systemCode);
 }
 
 void throwIoError(int err)
 {
-    throw FileError(err, text::ioError(err));
+    throw FileError(err, text::ioError(err), err);
 }
 
 std::string errorBoxText(const std::string& message)

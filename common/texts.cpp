@@ -18,10 +18,16 @@ std::string fileErrorText(int code)
     case filecode::InvalidName: return InvalidFilename;
     case filecode::TooManyOpen: return TooManyOpenFiles;
     case filecode::AccessDenied: return FileAccessDenied;
+    case filecode::InUse: return fileInUse();
     case filecode::ReadBeyondEnd: return ReadBeyondEnd;
     case filecode::DiskFull: return DiskFull;
     default: return ioError(code);
     }
+}
+
+std::string fileInUse()
+{
+    return std::string(FileAccessDenied) + ". " + DataFileInUse;
 }
 
 std::string unableToWrite(const std::string& path)

@@ -18,6 +18,12 @@ inline constexpr const char* TooManyOpenFiles = "Too many open files";
 inline constexpr const char* FileAccessDenied = "File access denied";
 inline constexpr const char* ReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* DiskFull = "Disk full";
+// Why access was refused when another program holds the data file; alone,
+// it is the note after a Save on systems that cannot refuse it.
+inline constexpr const char* DataFileInUse =
+    "Another program is using the data file; if the game is running, close it and try again";
+// "File access denied. Another program is using the data file; ..."
+std::string fileInUse();
 std::string ioError(int code);          // "I/O error %d"
 std::string fileErrorText(int code);    // the text for one of the codes above
 
@@ -86,6 +92,10 @@ std::string elevationFailed(unsigned long systemError);
 // ended): "The program run as administrator stopped with status 0xC0000005;
 // the data file may be partly changed"
 std::string elevatedRunStopped(unsigned long status);
+
+// The system refused to make a window (it is out of resources).
+inline constexpr const char* WindowNotCreated = "The window could not be created";
+inline constexpr const char* AboutBoxNotCreated = "The About box could not be created";
 
 // ---- Application shell: windows, captions, welcome text, open dialog ----
 inline constexpr const char* SplashCaption = "Corvane 3d Graphics Tweak Utility";

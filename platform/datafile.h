@@ -50,7 +50,8 @@ public:
     // True while every byte read() has handed out still was the file's when
     // it was used: no page of the mapping has been lost since one was handed
     // out (the file cut short under us, a page the disk could not give: the
-    // bytes read as zeros then), and the file still has its size at open.
+    // bytes read as zeros then; on Windows reads hand out copies, which
+    // hold), and the file still has its size at open.
     // Asked after copying bytes out of what read() returned, it tells
     // whether the copy is the file's. Never throws.
     bool readsHold() noexcept;
@@ -66,8 +67,10 @@ public:
     // end of file" before anything is written there; no store ever
     // lengthens the file. Where the system has byte-range locks that a
     // store through a mapping would pass over (Windows), a lock held by
-    // another program anywhere in the span of the fields fails with "File
-    // access denied" before the first store. Stops at the first failure: no
+    // another program anywhere in the span of the fields fails as the file
+    // in use (filecode::InUse) before the first store, and other programs
+    // are kept from writing that span, not from reading it, until the open
+    // ends. Stops at the first failure: no
     // space gives "Disk full", any other system failure "I/O error %d".
     void store(std::span<const FieldStore> fields);
 

@@ -1,5 +1,6 @@
 #include "platform/backupfile.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/files.h"
+#include "platform/win/paths.h"
 
 
 namespace cvt::platform {

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
-#include "platform/win/winsupport.h"
+#include "common/utf16.h"
+#include "platform/win/files.h"
 
 #include <shellapi.h>
 
@@ -16,7 +17,7 @@ std::vector<std::string> commandLineArguments(int, char**)
     if (!wide)
         return args;
     for (int i = 1; i < count; ++i)
-        args.push_back(win::narrow(wide[i]));
+        args.push_back(cvt::narrow(wide[i]));
     ::LocalFree(wide);
     return args;
 }
@@ -50,7 +51,7 @@ void writeStream(Stream stream, std::string_view text)
     if (isConsole(h)) {
         // Line ends as the console expects them.
         std::wstring wide;
-        for (wchar_t c : win::widen(text)) {
+        for (wchar_t c : cvt::widen(text)) {
             if (c == L'\n')
                 wide += L'\r';
             wide += c;
@@ -87,11 +88,11 @@ std::optional<std::string> readInputLine()
         DWORD got = 0;
         while (::ReadConsoleW(h, &c, 1, &got, nullptr) && got == 1) {
             if (c == L'\n')
-                return win::narrow(line);
+                return cvt::narrow(line);
             if (c != L'\r')
                 line += c;
         }
-        return line.empty() ? std::nullopt : std::optional<std::string>(win::narrow(line));
+        return line.empty() ? std::nullopt : std::optional<std::string>(cvt::narrow(line));
     }
     std::string line;
     char c = 0;

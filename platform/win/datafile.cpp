@@ -11,7 +11,8 @@
 #include "platform/fieldstores.h"
 #include "platform/plainaccess.h"
 #include "platform/win/viewguard.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/paths.h"
+#include "platform/win/systemerrors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -140,10 +141,9 @@ struct DataFile::Impl {
     // The file's size when opened, which every read since was made from
     // (or a cut-short part of): a store finding another fails.
     int64_t planSize = 0;
-    // A page was lost after read() had handed it out (see readsHold()).
-    bool lostAfterRead = false;
     int64_t storedEnd = 0;              // one past the last byte stored
-    bool locked = false;                // our lock over the stores' span is held
+    bool locked = false;                // our shared lock over the stores' span is held
+    bool tried = false;                 // the span was tried for others' locks
     OVERLAPPED lockStart{};
     DWORD lockLow = 0, lockHigh = 0;
 
@@ -156,14 +156,12 @@ struct DataFile::Impl {
     void unmap() noexcept
     {
         if (view) {
-            // After a fault the guard put private pages where the view was.
-            if (guard.release())
-                ::VirtualFree(view, 0, MEM_RELEASE);
-            else
-                ::UnmapViewOfFile(view);
+            guard.release();
+            ::UnmapViewOfFile(view);
         }
         view = nullptr;
         mapping.close();
+        unlock();  // plain writes from here on, which our shared lock would refuse
     }
 
     void unlock() noexcept
@@ -183,18 +181,13 @@ struct DataFile::Impl {
 
     // After an access to the view faulted: the file was cut short under us
     // (where the system lets that happen), or a page could not be read in.
-    [[noreturn]] void failFaulted(int64_t offset, bool storing) const
+    [[noreturn]] void failFaulted() const
     {
-        if (offset + 4 > size())
+        if (static_cast<int64_t>(guard.faultOffset()) >= size())
             failShortRead();
         const DWORD err = guard.faultError();
-        throwTransferError(err != 0 ? err : storing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
-    }
-
-    [[noreturn]] void failStoring(int64_t reached, int64_t offset, bool storing)
-    {
-        storedEnd = reached;
-        failFaulted(offset, storing);
+        throwTransferError(err != 0 ? err
+                           : guard.faultWasStore() ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
     }
 
     std::span<const unsigned char> readMapped(int64_t offset, size_t length);
@@ -251,10 +244,10 @@ DataFile::~DataFile() = default;
 
 std::span<const unsigned char> DataFile::read(int64_t offset, size_t length)
 {
-    // A fault already seen here happened in the caller's use of an earlier
-    // read's bytes; this read's own check would hide it.
+    // After a fault the view is given up: plain reads and writes tell the
+    // causes apart from here on.
     if (impl_->view && impl_->guard.faulted())
-        impl_->lostAfterRead = true;
+        impl_->unmap();
     if (offset < 0)
         failShortRead();
     return impl_->view ? impl_->readMapped(offset, length) : impl_->readPlain(offset, length);
@@ -267,20 +260,14 @@ std::span<const unsigned char> DataFile::Impl::readMapped(int64_t offset, size_t
     if (static_cast<size_t>(offset) >= end)
         return {};
     length = std::min(length, end - static_cast<size_t>(offset));
-    // Touch each page, so that one that cannot be read is met here, where
-    // the guard catches it, rather than in the caller's loop.
-    constexpr size_t PageSize = 4096;
-    const size_t first = static_cast<size_t>(offset) & ~(PageSize - 1);
-    const size_t last = static_cast<size_t>(offset) + length;
-    for (size_t at = first; at < last; at += PageSize)
-        (void)*static_cast<volatile const unsigned char*>(view + at);
-    if (guard.faulted()) {
-        // The view is gone; the rest of the open uses plain reads and
-        // writes, which tell the causes apart.
-        unmap();
-        return readPlain(offset, length);
-    }
-    return {view + offset, length};
+    // Copied out under the guard: bytes handed out hold whatever happens to
+    // the view's pages afterwards, and a page that cannot be read is met
+    // here, where the guard ends the copy, never in the caller's use of it.
+    unsigned char* const into = buffer.room(length);
+    if (guard.attempt([&] { std::memcpy(into, view + offset, length); }))
+        return {into, length};
+    unmap();
+    return readPlain(offset, length);
 }
 
 std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t length)
@@ -307,14 +294,22 @@ std::span<const unsigned char> DataFile::Impl::readPlain(int64_t offset, size_t 
 
 // A store through the view passes over other programs' byte-range locks,
 // which only bind ReadFile and WriteFile. So before the first store the
-// span of the fields is locked for this open: where another program holds
-// a lock anywhere in it, the command fails with "File access denied" having
-// changed nothing, as a WriteFile into its range would have failed. Held
-// until the open ends, the lock also keeps well-behaved programs from
-// writing those bytes while the stores are under way.
+// span of the fields is tried with an exclusive lock, which any lock of
+// another program's anywhere in it refuses: the command then fails as "in
+// use" having changed nothing, as a WriteFile into that range would have.
+//
+// What is held afterwards is a shared lock: it keeps every other writer out
+// of the span until the open ends, while readers (the game starting up)
+// still read it. An exclusive lock would keep them out too, and a game
+// that cannot read its data file fails to start. The shared lock is taken
+// a moment after the exclusive one is let go; a program that locks the
+// span in between is met there and fails the command the same way.
+//
+// Plain writes hold nothing: a shared lock refuses the holder's own
+// WriteFile, and those writes meet other programs' locks by themselves.
 void DataFile::Impl::lockSpanOf(std::span<const FieldStore> fields)
 {
-    if (locked || fields.empty())
+    if (locked || tried || fields.empty())
         return;
     int64_t from = fields.front().offset;
     int64_t to = from + 4;
@@ -324,19 +319,25 @@ void DataFile::Impl::lockSpanOf(std::span<const FieldStore> fields)
     }
     if (from < 0)
         return;  // the store loop fails there
+    tried = true;
     lockStart = at(from);
     const auto length = static_cast<uint64_t>(to - from);
     lockLow = static_cast<DWORD>(length & 0xFFFFFFFFu);
     lockHigh = static_cast<DWORD>(length >> 32);
-    if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, lockLow,
-                     lockHigh, &lockStart)) {
-        locked = true;
+    auto lock = [&](DWORD flags) {
+        if (::LockFileEx(file.get(), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, lockLow, lockHigh,
+                         &lockStart))
+            return true;
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
+            throwFileError(filecode::InUse, ERROR_LOCK_VIOLATION);
+        return false;  // a file system without locks: nobody can hold one there either
+    };
+    if (!lock(LOCKFILE_EXCLUSIVE_LOCK))
         return;
-    }
-    const DWORD err = ::GetLastError();
-    if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
-        throwFileError(filecode::AccessDenied);
-    // A file system without locks: nobody can hold one there either.
+    ::UnlockFileEx(file.get(), 0, lockLow, lockHigh, &lockStart);
+    if (view)
+        locked = lock(0);
 }
 
 void DataFile::store(std::span<const FieldStore> fields)
@@ -359,9 +360,21 @@ void DataFile::Impl::storeMapped(std::span<const FieldStore> fields)
     size_t inside = 0;
     while (inside < fields.size() && static_cast<uint64_t>(fields[inside].offset) < limit)
         ++inside;
-    storedEnd = stores::storeThroughView(
-        view, fields, inside, guard.flag(), storeHook(), storedEnd,
-        [this](int64_t reached, int64_t offset, bool storing) { failStoring(reached, offset, storing); });
+    // A fault ends the loop through the guard, never through the flag the
+    // loop checks for systems whose guard only raises one.
+    static const std::atomic<bool> neverRaised{false};
+    int64_t end = storedEnd;
+    const bool stored = guard.attempt([&] {
+        end = stores::storeThroughView(view, fields, inside, neverRaised, storeHook(), storedEnd,
+                                       [](int64_t, int64_t, bool) {});
+    });
+    if (!stored) {
+        // The loop's own reach is lost with it; the fault's place stands
+        // in for it.
+        storedEnd = std::max(storedEnd, static_cast<int64_t>(guard.faultOffset()));
+        failFaulted();
+    }
+    storedEnd = end;
     if (inside < fields.size())
         failShortRead();
 }
@@ -374,8 +387,7 @@ void DataFile::Impl::storePlain(std::span<const FieldStore> fields)
 bool DataFile::readsHold() noexcept
 {
     try {
-        const bool lost = impl_->lostAfterRead || (impl_->view && impl_->guard.faulted());
-        return !lost && impl_->size() == impl_->planSize;
+        return impl_->size() == impl_->planSize;
     } catch (...) {
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "common/utf16.h"
 #include "platform/win/tokens.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/paths.h"
 
 namespace cvt::platform {
 

@@ -1,6 +1,8 @@
 #include "platform/fileio.h"
 
-#include "platform/win/winsupport.h"
+#include "common/utf16.h"
+#include "platform/win/files.h"
+#include "platform/win/paths.h"
 
 #include <atomic>
 #include <vector>
@@ -8,7 +10,6 @@
 namespace cvt::platform {
 
 using win::Handle;
-using win::isDevicePath;
 using win::longPath;
 using win::systemPath;
 using win::writeAll;

@@ -1,7 +1,8 @@
 #include "platform/readonlyfile.h"
 
 #include "common/errors.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/paths.h"
+#include "platform/win/systemerrors.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // two tokens, a limited one for normal runs and a full one for elevated
 // runs, each linked to the other.
 
-#include "platform/win/winsupport.h"
+#include "platform/win/handle.h"
 
 #include <optional>
 #include <string>

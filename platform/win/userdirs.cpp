@@ -1,9 +1,11 @@
 #include "platform/userdirs.h"
 
+#include "common/pathtext.h"
 #include "platform/fileio.h"
 #include "platform/virtualstore.h"
+#include "common/utf16.h"
 #include "platform/win/tokens.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/paths.h"
 
 #include <shlobj.h>
 
@@ -26,20 +28,14 @@ std::wstring environment(const wchar_t* name)
     return value;
 }
 
-// "C:\..." or "\\server\...": a path that does not depend on the current
-// folder.
 bool isAbsolute(const std::wstring& path)
 {
-    return (path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' &&
-            (path[2] == L'\\' || path[2] == L'/')) ||
-           path.starts_with(L"\\\\");
+    return isAbsolutePath(path, PathStyle::Windows);
 }
 
-std::wstring withoutTrailingSeparators(std::wstring path)
+std::wstring withoutTrailingSeparators(const std::wstring& path)
 {
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
+    return cvt::withoutTrailingSeparators(path, PathStyle::Windows);
 }
 
 bool isDirectory(const std::wstring& path)
@@ -71,9 +67,7 @@ std::wstring comparable(std::wstring path)
         path = L"\\\\" + path.substr(8);
     else if (path.starts_with(L"\\\\?\\"))
         path = path.substr(4);
-    while (path.size() > 3 && path.back() == L'\\')
-        path.pop_back();
-    return path;
+    return withoutTrailingSeparators(path);
 }
 
 bool sameIgnoringCase(std::wstring_view a, std::wstring_view b)

@@ -3,19 +3,27 @@
 // fails while a page is read in (EXCEPTION_IN_PAGE_ERROR), or, where the
 // system lets another program cut a mapped file short (Wine does), the page
 // is gone (an access violation inside the view). Either would end the
-// program. A ViewGuard watches one view: a fault inside it replaces the whole
-// view with private zero pages at the same address, so the access completes,
-// and raises a flag that the file layer checks after each access to fail
-// with a text. The file's pages stored before the fault stay the file's.
+// program.
+//
+// A ViewGuard watches one view, and the file layer touches the view only
+// inside attempt(): a fault inside the view there ends the attempt at once,
+// at the point it started from, and attempt() returns false. The view is
+// never taken away from under the faulting access, so its addresses are
+// never free for anything else to take while the program still counts on
+// them (replacing the view with zero pages would free them for a moment,
+// and an allocation by another thread in that moment would turn the fault
+// back into a crash). The file layer then gives the view up itself.
 //
 // The guard is a vectored exception handler that acts only on access faults
-// inside a watched view; every other exception goes on to the next handler.
-// The POSIX twin is platform/posix/mapguard.h.
+// inside a watched view, by the thread in attempt() on it; every other
+// exception goes on to the next handler. The POSIX twin is
+// platform/posix/mapguard.h.
 
-#include "platform/win/winsupport.h"
+#include "platform/win/handle.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace cvt::platform::win {
 
@@ -29,27 +37,38 @@ public:
     // Starts watching the view at [begin, begin + size). Returns false when
     // no watch slot is free; the caller must then not touch the view.
     bool watch(void* begin, size_t size);
-    // Stops watching; call before the view is unmapped. Returns true when a
-    // fault replaced the view, which then is private memory for
-    // VirtualFree(begin, 0, MEM_RELEASE) rather than a view.
-    bool release() noexcept;
+    // Stops watching; call before the view is unmapped.
+    void release() noexcept;
 
-    // True once an access inside the view has faulted. Call it after the
-    // access: from then on the view reads as zeros and keeps stores to itself.
-    bool faulted() const noexcept { return flag_ && faulted(*flag_); }
-    const std::atomic<bool>& flag() const noexcept { return *flag_; }
-    static bool faulted(const std::atomic<bool>& flag) noexcept
+    // Runs `access`, which reads or stores inside the view and must hold
+    // nothing that needs cleaning up (a fault leaves it where it stood).
+    // False when it was cut short by a fault inside the view; exceptions of
+    // its own pass through.
+    template <typename Access>
+    bool attempt(Access&& access)
     {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        return flag.load(std::memory_order_relaxed);
+        return attemptCall([](void* a) { (*static_cast<Access*>(a))(); }, &access);
     }
+
+    // True once an attempt was cut short by a fault.
+    bool faulted() const noexcept { return fault_.faulted; }
+    // Where the fault was, from the view's start, and whether it was a store.
+    size_t faultOffset() const noexcept { return fault_.offset; }
+    bool faultWasStore() const noexcept { return fault_.store; }
     // The system's error for the fault: the status of an in-page error as a
     // Windows error number, 0 for an access violation.
     DWORD faultError() const noexcept;
 
 private:
-    std::atomic<bool>* flag_ = nullptr;
+    bool attemptCall(void (*access)(void*), void* context);
+    struct Fault {
+        bool faulted = false;
+        size_t offset = 0;
+        bool store = false;
+        LONG status = 0;  // NTSTATUS of an in-page error
+    };
     int slot_ = -1;
+    Fault fault_;
 };
 
 }  // namespace cvt::platform::win

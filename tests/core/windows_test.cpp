@@ -3,6 +3,7 @@
 // bad input gets the program's own text, never a hang or a crash.
 
 #include "common/errors.h"
+#include "common/utf16.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "platform/fileio.h"
@@ -10,7 +11,9 @@
 #include "platform/plainaccess.h"
 #include "platform/profile.h"
 #include "platform/win/arguments.h"
-#include "platform/win/winsupport.h"
+#include "platform/win/devices.h"
+#include "platform/win/paths.h"
+#include "platform/win/systemerrors.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "support/winfiles.h"
@@ -19,6 +22,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -193,6 +197,82 @@ TEST(WindowsPaths, ExtendedLengthFormOfFullPaths)
     const std::wstring here = cvt::platform::win::fullPath(L".");
     EXPECT_EQ(cvt::platform::win::longPath(L"sub/../objdat.dat"),
               cvt::platform::win::extendedLengthForm(here + L"\\objdat.dat"));
+}
+
+// Every name in a device namespace, and every name Windows turns into a
+// device, is refused before anything opens it; names that only look alike
+// are files.
+TEST(WindowsPaths, DeviceNamesAreKnownBeforeOpening)
+{
+    const struct {
+        const wchar_t* path;
+        bool device;
+    } cases[] = {
+        {L"\\\\.\\PhysicalDrive0", true},
+        {L"\\\\.\\C:", true},
+        {L"\\\\.\\pipe\\game", true},
+        {L"//./pipe/game", true},
+        {L"//?/C:/Games/objdat.dat", true},
+        {L"\\\\?\\pipe\\game", true},
+        {L"\\\\?\\CON", true},
+        {L"\\\\?\\C:", true},
+        {L"\\\\?\\PhysicalDrive0", true},
+        {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\objdat.dat", true},
+        {L"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}", true},
+        {L"\\\\?\\UNC\\host\\pipe\\game", true},
+        {L"\\??\\pipe\\game", true},
+        {L"\\\\host\\pipe\\game", true},
+        {L"\\\\host\\PIPE\\game", true},
+        {L"//host/mailslot/game", true},
+        {L"CON", true},
+        {L"nul", true},
+        {L"C:\\Games\\nul.dat", true},
+        {L"C:\\Games\\COM1 .dat", true},
+        {L"C:\\Games\\lpt9", true},
+        {L"C:\\Games\\com\u00B9", true},
+        {L"CONOUT$", true},
+        {L"C:AUX", true},
+        // Files.
+        {L"C:\\Games\\objdat.dat", false},
+        {L"\\\\?\\C:\\Games\\objdat.dat", false},
+        {L"\\\\?\\C:\\Games\\nul", false},  // taken literally in this form
+        {L"\\\\?\\UNC\\host\\share\\objdat.dat", false},
+        {L"\\??\\C:\\Games\\objdat.dat", false},
+        {L"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\Games\\objdat.dat", false},
+        {L"\\\\host\\share\\pipe\\objdat.dat", false},
+        {L"C:\\Games\\console.dat", false},
+        {L"C:\\Games\\com10", false},
+        {L"C:\\nul\\objdat.dat", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cvt::platform::win::isDevicePath(c.path), c.device) << cvt::narrow(c.path);
+}
+
+// Opening a pipe connects to its server, which then serves whatever it
+// likes: no form of a pipe's name ever gets that far.
+TEST(WindowsDataFile, PipeIsNeverConnectedTo)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    HANDLE server = ::CreateNamedPipeW(L"\\\\.\\pipe\\corvtune-test", PIPE_ACCESS_DUPLEX
+                                       | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES,
+                                       4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    OVERLAPPED connected{};
+    connected.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_FALSE(::ConnectNamedPipe(server, &connected));
+    ASSERT_EQ(::GetLastError(), ERROR_IO_PENDING);
+    for (const char* path : {"\\\\.\\pipe\\corvtune-test", "\\\\?\\pipe\\corvtune-test",
+                             "\\\\localhost\\pipe\\corvtune-test",
+                             "\\\\?\\UNC\\localhost\\pipe\\corvtune-test"}) {
+        EXPECT_EQ(optionFailure(path, ini), "File access denied") << path;
+        std::string text;
+        EXPECT_FALSE(cvt::platform::readWholeFile(path, text)) << path;
+        EXPECT_EQ(::WaitForSingleObject(connected.hEvent, 0), WAIT_TIMEOUT) << path;
+    }
+    ::CancelIo(server);
+    ::CloseHandle(connected.hEvent);
+    ::CloseHandle(server);
 }
 
 // Past the old limit of 260 characters every file function works: the
@@ -442,7 +522,13 @@ TEST(WindowsDataFile, EachBadPathHasItsText)
     EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
 }
 
-TEST(WindowsDataFile, FileHeldByAnotherOpenIsAccessDenied)
+const std::string InUse =
+    "File access denied. Another program is using the data file; if the game is running, close "
+    "it and try again";
+
+// Another program holding the file is no refusal of rights: the text says
+// what to do instead.
+TEST(WindowsDataFile, FileHeldByAnotherOpenIsInUse)
 {
     TempDir dir;
     cvt::IniStore ini(dir.file("cvtk.INI"));
@@ -452,7 +538,13 @@ TEST(WindowsDataFile, FileHeldByAnotherOpenIsAccessDenied)
     {
         // Opened by another program that shares it with no one.
         auto held = cvt::test::HeldFile::withoutSharing(path);
-        EXPECT_EQ(optionFailure(path, ini), "File access denied");
+        EXPECT_EQ(optionFailure(path, ini), InUse);
+        try {
+            cvt::applyFlashOption(path, 1, ini);
+        } catch (const cvt::FileError& e) {
+            EXPECT_EQ(e.code(), cvt::filecode::InUse);
+            EXPECT_EQ(e.systemCode(), ERROR_SHARING_VIOLATION);
+        }
     }
     EXPECT_EQ(cvt::test::readBytes(path), before);
     // Let go, the same file is edited normally.
@@ -463,7 +555,7 @@ TEST(WindowsDataFile, FileHeldByAnotherOpenIsAccessDenied)
 // Stores through the view would pass over another program's locked range,
 // so a lock anywhere in the span of the fields a command changes fails it
 // before anything is stored; a lock elsewhere in the file is no obstacle.
-TEST(WindowsDataFile, LockedRangeIsAccessDenied)
+TEST(WindowsDataFile, LockedRangeIsInUse)
 {
     TempDir dir;
     cvt::IniStore ini(dir.file("cvtk.INI"));
@@ -473,10 +565,10 @@ TEST(WindowsDataFile, LockedRangeIsAccessDenied)
     const struct {
         const char* what;
         uint64_t offset, length;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {"the first preset's ranges", 240, 20, "File access denied"},
-        {"opaque bytes between the two presets", 300, 8, "File access denied"},
+        {"the first preset's ranges", 240, 20, InUse},
+        {"opaque bytes between the two presets", 300, 8, InUse},
         {"the header", 0, 100, "(no failure)"},
         {"past the last field changed", 460, 40, "(no failure)"},
     };
@@ -490,11 +582,59 @@ TEST(WindowsDataFile, LockedRangeIsAccessDenied)
                 EXPECT_EQ(optionFailure(path, ini), c.text);
             }
             const std::string after = cvt::test::readBytes(path);
-            EXPECT_EQ(after, std::string(c.text) == "(no failure)"
+            EXPECT_EQ(after, c.text == "(no failure)"
                                  ? cvt::test::walkFlashOption(before, 1).bytes : before);
         }
     }
     cvt::platform::refuseMappingsForTests(false);
+}
+
+// While a Save stores, other programs still read the bytes it changes (a
+// game starting up must not fail to read its data file) and may lock them
+// for reading, but cannot lock them for writing; afterwards they can again.
+// (Wine checks locks only against locks, so whether a plain WriteFile is
+// refused too is for Windows to show.)
+TEST(WindowsDataFile, DuringASaveOthersReadButDoNotWrite)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile({{3, 0, {}}, {12, 8, {}}});
+    cvt::test::writeBytes(path, before);
+    HANDLE other = ::CreateFileW(cvt::widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    auto reads = [&](int64_t offset) {
+        OVERLAPPED o{};
+        o.Offset = static_cast<DWORD>(offset);
+        char byte = 0;
+        DWORD n = 0;
+        return ::ReadFile(other, &byte, 1, &n, &o) && n == 1;
+    };
+    auto locks = [&](int64_t offset, DWORD flags) {
+        OVERLAPPED o{};
+        o.Offset = static_cast<DWORD>(offset);
+        if (!::LockFileEx(other, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 4, 0, &o))
+            return false;
+        ::UnlockFileEx(other, 0, 4, 0, &o);
+        return true;
+    };
+    bool checked = false;
+    cvt::platform::setFieldStoreHook([&](int64_t offset) {
+        if (checked)
+            return;
+        checked = true;
+        EXPECT_TRUE(reads(offset));
+        EXPECT_TRUE(locks(offset, 0));
+        EXPECT_FALSE(locks(offset, LOCKFILE_EXCLUSIVE_LOCK));
+        EXPECT_TRUE(locks(0, LOCKFILE_EXCLUSIVE_LOCK));  // outside the span the Save changes
+    });
+    EXPECT_EQ(optionFailure(path, ini), "(no failure)");
+    cvt::platform::setFieldStoreHook(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(locks(240, LOCKFILE_EXCLUSIVE_LOCK));
+    ::CloseHandle(other);
 }
 
 TEST(WindowsDataFile, UnicodePathIsEditedInPlace)
@@ -667,21 +807,20 @@ TEST(WindowsDataFile, FaultsInsideTheViewFailTheSaveOthersPassOn)
     EXPECT_EQ(after.substr(4096), before.substr(4096));
     EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
 
-    // A page lost after a read handed it out: what was copied from it is not
-    // the file's, and the open says so.
+    // A page lost after a read: what the read handed out is still the
+    // file's, and the next read gets the file's bytes by plain reads.
     cvt::test::writeBytes(path, before);
     {
         cvt::platform::DataFile file(path);
         const auto bytes = file.read(0, before.size());
-        EXPECT_TRUE(file.readsHold());
         unsigned char* view = viewHolding(before);
         ASSERT_NE(view, nullptr);
         DWORD was = 0;
         ASSERT_TRUE(::VirtualProtect(view + 4096, 4096, PAGE_NOACCESS, &was));
-        const std::string copy(bytes.begin(), bytes.end());
-        EXPECT_FALSE(file.readsHold());
-        (void)file.read(0, 100);  // now through plain reads
-        EXPECT_FALSE(file.readsHold());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), before);
+        const auto again = file.read(0, before.size());
+        EXPECT_EQ(std::string(again.begin(), again.end()), before);
+        EXPECT_TRUE(file.readsHold());
     }
 
     // Outside the view: an access fault elsewhere and an exception of the
@@ -705,6 +844,46 @@ TEST(WindowsDataFile, FaultsInsideTheViewFailTheSaveOthersPassOn)
     EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(before, ranges, 0).bytes);
 }
 
+// A fault in the view never lets go of the view's addresses, not even for a
+// moment: a thread trying all the while to take them cannot turn the fault
+// into a crash, and every Save fails with its text.
+TEST(WindowsDataFile, FaultWithAThreadContendingForTheViewsAddresses)
+{
+    TempDir dir;
+    cvt::IniStore ini(dir.file("cvtk.INI"));
+    const std::string path = dir.file("objdat.dat");
+    const std::string before = cvt::test::makeDataFile(std::vector<cvt::test::Record>(90, {3, 0, {}}));
+    cvt::RangeValues ranges;
+    ranges.fill(7000);
+
+    std::atomic<unsigned char*> target{nullptr};
+    std::atomic<bool> stop{false};
+    std::thread contender([&] {
+        while (!stop.load()) {
+            if (unsigned char* at = target.load())
+                if (void* got = ::VirtualAlloc(at, 65536, MEM_RESERVE, PAGE_NOACCESS))
+                    ::VirtualFree(got, 0, MEM_RELEASE);
+        }
+    });
+    int failedWithText = 0;
+    for (int run = 0; run < 100; ++run) {
+        cvt::test::writeBytes(path, before);
+        cvt::platform::setFieldStoreHook([&](int64_t offset) {
+            unsigned char* view = offset == 140 ? viewHolding(before) : nullptr;
+            DWORD was = 0;
+            if (view && ::VirtualProtect(view + 4096, 4096, PAGE_NOACCESS, &was))
+                target = view;
+        });
+        failedWithText += cvt::test::failureOf([&] { cvt::saveRanges(path, ranges, 0, ini); })
+                          == "I/O error 30";
+        cvt::platform::setFieldStoreHook(nullptr);
+        target = nullptr;
+    }
+    stop = true;
+    contender.join();
+    EXPECT_EQ(failedWithText, 100);
+}
+
 // Failures that cannot be made to happen here (a full disk, a network gone)
 // still get their texts; 5 is access denied on Windows, not an I/O error.
 TEST(WindowsDataFile, SystemErrorsGetTheirTexts)
@@ -714,10 +893,11 @@ TEST(WindowsDataFile, SystemErrorsGetTheirTexts)
         bool opening;
         const char* text;
     } cases[] = {
-        {5, true, "File access denied"},       {32, true, "File access denied"},
+        {5, true, "File access denied"},       {32, true, InUse.c_str()},
         {4, true, "Too many open files"},      {53, true, "Invalid filename"},
         {112, false, "Disk full"},             {39, false, "Disk full"},
-        {33, false, "File access denied"},     {38, false, "Read beyond end of file"},
+        {33, false, InUse.c_str()},            {38, false, "Read beyond end of file"},
+        {5, false, "File access denied"},
         {59, false, "I/O error 59"},           {1117, true, "I/O error 1117"},
     };
     for (const auto& c : cases) {
@@ -729,6 +909,7 @@ TEST(WindowsDataFile, SystemErrorsGetTheirTexts)
             ADD_FAILURE() << c.err << " raised nothing";
         } catch (const cvt::FileError& e) {
             EXPECT_EQ(std::string(e.what()), c.text) << c.err;
+            EXPECT_EQ(e.systemCode(), static_cast<long>(c.err));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "support/winfiles.h"
 
-#include "platform/win/winsupport.h"
+#include "common/utf16.h"
+#include "platform/win/handle.h"
 
 #include <stdexcept>
 #include <vector>
