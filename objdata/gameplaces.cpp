@@ -109,19 +109,6 @@ PlaceEnvironment currentPlaceEnvironment()
     return {env("HOME"), env("WINEPREFIX"), env("XDG_CONFIG_HOME"), env("XDG_DATA_HOME")};
 }
 
-namespace {
-
-bool absoluteIn(PathStyle style, const std::string& p)
-{
-    if (style == PathStyle::Posix)
-        return p.starts_with('/');
-    const bool drive = p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) &&
-                       p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-    return drive || p.starts_with("\\\\") || p.starts_with("//");
-}
-
-}  // namespace
-
 std::vector<std::string> steamLibraryPaths(const std::string& text, PathStyle style)
 {
     // The file is Valve's key-value text: quoted strings, braces and
@@ -169,10 +156,8 @@ std::vector<std::string> steamLibraryPaths(const std::string& text, PathStyle st
         const bool numbered = depth == 1 && !key.empty() &&
                               std::all_of(key.begin(), key.end(),
                                           [](char k) { return k >= '0' && k <= '9'; });
-        std::string lower = key;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char k) { return static_cast<char>(std::tolower(k)); });
-        if ((lower == "path" || numbered) && absoluteIn(style, value))
+        const std::string lower = asciiLowered(key);
+        if ((lower == "path" || numbered) && isAbsolutePath(value, style))
             paths.push_back(value);
         ++i;  // the value is not a key
     }
@@ -180,13 +165,6 @@ std::vector<std::string> steamLibraryPaths(const std::string& text, PathStyle st
 }
 
 namespace {
-
-std::string lowered(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // On Windows a narrow path is in the local code page; ours are UTF-8.
 fs::path utf8Path(const std::string& p)
@@ -199,8 +177,7 @@ fs::path utf8Path(const std::string& p)
 std::string windowsFolder(std::string p)
 {
     std::replace(p.begin(), p.end(), '/', '\\');
-    while (p.size() > 3 && p.back() == '\\')
-        p.pop_back();
+    p = withoutTrailingSeparators(p, PathStyle::Windows);
     if (p.size() == 2 && p[1] == ':')
         p += '\\';
     return p;
@@ -215,7 +192,7 @@ std::string joined(const std::string& folder, const char* rest)
 
 bool namesTheGame(const std::string& displayName)
 {
-    const std::string name = lowered(displayName);
+    const std::string name = asciiLowered(displayName);
     const bool game = name.find("corvane 3d") != std::string::npos ||
                       name.find("corvane3d") != std::string::npos;
     // Tools for the game, this one among them, name it too.
@@ -240,11 +217,19 @@ std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& reg
                                                const FolderProbe& probe)
 {
     std::vector<std::string> places;
+    searchWindowsGamePlaces(registry, probe,
+                            [&](const std::string& place) { places.push_back(place); });
+    return places;
+}
+
+void searchWindowsGamePlaces(const platform::GameRegistry& registry, const FolderProbe& probe,
+                             const PlaceFound& found)
+{
     std::set<std::string> seen;
     auto add = [&](const std::string& folder) {
-        if (absoluteIn(PathStyle::Windows, folder) && probe.isFolder(folder) &&
-            seen.insert(lowered(folder)).second)
-            places.push_back(folder);
+        if (isAbsolutePath(folder, PathStyle::Windows) && probe.isFolder(folder) &&
+            seen.insert(asciiLowered(folder)).second)
+            found(folder);
     };
 
     for (const platform::UninstallEntry& entry : registry.uninstallEntries)
@@ -254,7 +239,7 @@ std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& reg
     std::vector<std::string> libraries;
     for (const std::string& steamValue : registry.steamFolders) {
         const std::string steam = windowsFolder(steamValue);
-        if (!absoluteIn(PathStyle::Windows, steam))
+        if (!isAbsolutePath(steam, PathStyle::Windows))
             continue;  // a relative folder would be looked for wherever we run
         libraries.push_back(steam);
         for (const char* list : {"steamapps\\libraryfolders.vdf", "config\\libraryfolders.vdf"})
@@ -266,7 +251,6 @@ std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& reg
         const std::string common = joined(library, "steamapps\\common");
         add(probe.isFolder(common) ? common : library);
     }
-    return places;
 }
 
 // Simple "prefix: /path" lines; anything fancier YAML may write is not
@@ -375,9 +359,8 @@ void searchGamePlaces(const PlaceEnvironment& e, const PlaceFound& found)
     }
 }
 
-std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
-                                              const PlaceSearch& search,
-                                              std::chrono::milliseconds deadline)
+std::vector<std::string> findPlacesWithin(const std::function<void(const PlaceFound&)>& search,
+                                          std::chrono::milliseconds deadline)
 {
     // Shared with the search's thread, which may outlive this call: a
     // folder on a dead network mount can hold it in the kernel for good.
@@ -387,23 +370,47 @@ std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
         bool finished = false;
         std::vector<std::string> places;
     };
-    auto shared = std::make_shared<Shared>();
-    try {
-        std::thread([shared, env, search] {
-            search(env, [&](const std::string& place) {
-                const std::lock_guard lock(shared->mutex);
-                shared->places.push_back(place);
-            });
-            const std::lock_guard lock(shared->mutex);
-            shared->finished = true;
-            shared->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return {};  // no thread to be had: the dialog opens without them
+    // The search still under way, if any: another dialog joins it rather
+    // than start one more that would pile up behind the same dead mount.
+    static std::mutex runningMutex;
+    static std::shared_ptr<Shared> running;
+    std::shared_ptr<Shared> shared;
+    {
+        const std::lock_guard hold(runningMutex);
+        if (running) {
+            const std::lock_guard lock(running->mutex);
+            if (!running->finished)
+                shared = running;
+        }
+        if (!shared) {
+            shared = std::make_shared<Shared>();
+            try {
+                std::thread([shared, search] {
+                    search([&](const std::string& place) {
+                        const std::lock_guard lock(shared->mutex);
+                        shared->places.push_back(place);
+                    });
+                    const std::lock_guard lock(shared->mutex);
+                    shared->finished = true;
+                    shared->done.notify_all();
+                }).detach();
+            } catch (const std::system_error&) {
+                return {};  // no thread to be had: the dialog opens without them
+            }
+            running = shared;
+        }
     }
     std::unique_lock lock(shared->mutex);
     shared->done.wait_for(lock, deadline, [&] { return shared->finished; });
     return shared->places;
+}
+
+std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
+                                              const PlaceSearch& search,
+                                              std::chrono::milliseconds deadline)
+{
+    return findPlacesWithin([env, search](const PlaceFound& found) { search(env, found); },
+                            deadline);
 }
 
 }  // namespace cvt

@@ -3,6 +3,7 @@
 // Proton, so its data file sits in a Wine prefix's C: drive or a Steam
 // library, often in hidden folders. The open dialog offers these as places.
 
+#include "common/pathtext.h"
 #include "platform/gameregistry.h"
 
 #include <chrono>
@@ -35,13 +36,19 @@ std::vector<std::string> findGamePlaces(const PlaceEnvironment& env);
 using PlaceFound = std::function<void(const std::string& place)>;
 void searchGamePlaces(const PlaceEnvironment& env, const PlaceFound& found);
 
-// The places found within `deadline`, searched for on a thread of their
-// own, so a folder that does not answer (a network mount that stopped)
-// holds the caller no longer than that: the places found before it are
-// kept, the rest left out, and the search is left to end in its own time.
-// `search` is searchGamePlaces unless a test stands in for it.
-using PlaceSearch = std::function<void(const PlaceEnvironment&, const PlaceFound&)>;
+// The places `search` reports within `deadline`, searched for on a thread
+// of its own, so a folder that does not answer (a network mount that
+// stopped) holds the caller no longer than that: the places found before it
+// are kept, the rest left out, and the search is left to end in its own
+// time. One search at a time: while one is still under way, a call starts
+// none and waits for that one instead, up to its own deadline.
 inline constexpr std::chrono::milliseconds PlaceSearchDeadline{1000};
+std::vector<std::string> findPlacesWithin(const std::function<void(const PlaceFound&)>& search,
+                                          std::chrono::milliseconds deadline = PlaceSearchDeadline);
+
+// The same for a Linux player's places. `search` is searchGamePlaces unless
+// a test stands in for it.
+using PlaceSearch = std::function<void(const PlaceEnvironment&, const PlaceFound&)>;
 std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
                                               const PlaceSearch& search = searchGamePlaces,
                                               std::chrono::milliseconds deadline = PlaceSearchDeadline);
@@ -49,8 +56,6 @@ std::vector<std::string> findGamePlacesWithin(const PlaceEnvironment& env,
 // The prefixes a Lutris game file names on its "prefix:" lines, absolute
 // paths only; a leading "~/" is the home folder.
 std::vector<std::string> lutrisPrefixes(const std::string& ymlText, const std::string& home);
-
-enum class PathStyle { Posix, Windows };
 
 // The library folders a libraryfolders.vdf names: the values of its "path"
 // keys (and of the numbered keys of the older format), absolute paths only
@@ -74,6 +79,9 @@ FolderProbe realFolderProbe();
 // names. Only existing folders; never throws.
 std::vector<std::string> findWindowsGamePlaces(const platform::GameRegistry& registry,
                                                const FolderProbe& probe = realFolderProbe());
+// The same search, each place reported as soon as it is found.
+void searchWindowsGamePlaces(const platform::GameRegistry& registry, const FolderProbe& probe,
+                             const PlaceFound& found);
 
 // Whether an uninstall entry's display name is the game's (not this
 // program's or another tool's for it).

@@ -126,8 +126,9 @@ Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parame
     const std::wstring program = widen(platform::executablePath());
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    // The process to wait for; the prompt done before the call returns.
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    // The process to wait for; the prompt done before the call returns; a
+    // failure shown in our own box only, not in one of the shell's first.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.hwnd = owner;
     info.lpVerb = L"runas";
     info.lpFile = program.c_str();
@@ -182,10 +183,24 @@ OpenFileRequest dataFileRequest()
             widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt), {}};
 }
 
+namespace {
+std::function<void(const PlaceFound&)> placeSearchForTests;
+}  // namespace
+
+void setGamePlaceSearchForTests(std::function<void(const PlaceFound&)> search)
+{
+    placeSearchForTests = std::move(search);
+}
+
 std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request)
 {
-    // Looked for only now: most runs find the file and never ask.
-    for (const std::string& place : findWindowsGamePlaces(platform::readGameRegistry()))
+    // Looked for only now: most runs find the file and never ask. Off this
+    // thread and within a deadline: the registry names folders on shares
+    // that may no longer answer, and the window must not wait on them.
+    auto search = placeSearchForTests ? placeSearchForTests : [](const PlaceFound& found) {
+        searchWindowsGamePlaces(platform::readGameRegistry(), realFolderProbe(), found);
+    };
+    for (const std::string& place : findPlacesWithin(search))
         request.places.push_back(widen(place));
     const auto picked = dialogs().openFile(owner, request);
     if (!picked)

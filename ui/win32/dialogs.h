@@ -3,8 +3,11 @@
 // them without a person: install a Dialogs of your own with setDialogs()
 // and restore with setDialogs(nullptr).
 
+#include "objdata/gameplaces.h"
+
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +59,13 @@ OpenFileRequest dataFileRequest();
 
 // Shows `request` owned by `owner`, with the places where the game may be
 // (its install folder, the Steam libraries) in its side bar. The picked
-// file's path, or nullopt when cancelled.
+// file's path, or nullopt when cancelled. The places are looked for off
+// the window's thread, for a second at most (findPlacesWithin).
 std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request);
+
+// Tests: what stands in for the search of the registry and the disk
+// (nullptr: the real one).
+void setGamePlaceSearchForTests(std::function<void(const PlaceFound&)> search);
 
 Dialogs& dialogs();
 void setDialogs(Dialogs* replacement);  // nullptr: the real dialogs again
