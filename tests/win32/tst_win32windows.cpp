@@ -4,6 +4,7 @@
 // error box. Runs under Wine on a virtual display.
 
 #include "common/datafilepath.h"
+#include "common/errors.h"
 #include "common/texts.h"
 #include "common/utf16.h"
 #include "fakedialogs.h"
@@ -19,6 +20,7 @@
 #include <shellapi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -135,8 +137,27 @@ TEST_F(Win32Windows, SplashThenWelcomeThenMainAndTheCloseBoxEnds)
     EXPECT_EQ(client.bottom, cvt::win::scaled(423, w.Form3->dpi()));
 
     // The timer, not the test, moves on to the welcome window, which finds
-    // the remembered data file without asking.
+    // the remembered data file without asking. The splash is gone by the
+    // time the welcome window is about to be shown.
+    static HWND splash, welcome;
+    static int splashUpAtWelcome;
+    splash = w.Form3->hwnd();
+    welcome = w.Form1->hwnd();
+    splashUpAtWelcome = -1;
+    HHOOK watch = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+            if (code == HC_ACTION && m->hwnd == welcome && m->message == WM_SHOWWINDOW && m->wParam
+                && splashUpAtWelcome < 0)
+                splashUpAtWelcome = IsWindowVisible(splash) ? 1 : 0;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_NE(watch, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return w.Form1->isVisible(); }, 6000));
+    UnhookWindowsHookEx(watch);
+    EXPECT_EQ(splashUpAtWelcome, 0);
     // A timer may fire up to a tick of the system clock early.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1950));
     EXPECT_FALSE(w.Form3->isVisible());
@@ -244,22 +265,84 @@ TEST_F(Win32Windows, RangeFieldKeysStepsAndClamping)
     EXPECT_EQ(refused, L".e");
     EXPECT_EQ(textOf(field.edit()), L"153");
 
-    // Read as typed, brought into range only when the focus leaves.
+    // Read as typed; a number brought into range only when the focus
+    // leaves, and text that is no number left as it is until it is read.
     struct Leave {
         std::wstring typed;
-        int32_t read;
         std::wstring after;
+        int32_t read;
     };
-    for (const Leave& leave : {Leave{L"50000", 50000, L"40000"}, Leave{L"-5", -5, L"1000"},
-                               Leave{L"2500", 2500, L"2500"}, Leave{L"", 1000, L"1000"},
-                               Leave{L"-", 1000, L"1000"}}) {
+    for (const Leave& leave : {Leave{L"50000", L"40000", 40000}, Leave{L"-5", L"1000", 1000},
+                               Leave{L"2500", L"2500", 2500}, Leave{L"", L"", 1000},
+                               Leave{L"-", L"-", 1000}, Leave{L"12-3", L"12-3", 1000}}) {
         SCOPED_TRACE(cvt::narrow(leave.typed));
         SetFocus(field.edit());
         SetWindowTextW(field.edit(), leave.typed.c_str());
-        EXPECT_EQ(field.value(), leave.read);
         SetFocus(other);
         EXPECT_EQ(textOf(field.edit()), leave.after);
+        EXPECT_EQ(field.value(), leave.read);
     }
+    SetFocus(field.edit());
+    SetWindowTextW(field.edit(), L"50000");
+    EXPECT_EQ(field.value(), 50000);  // still in the field: as typed
+
+    // Alt with a letter, as the keyboard sends it, types nothing, where the
+    // same keys without Alt type a digit; the number stays as it was when
+    // the focus leaves.
+    auto press = [&](std::vector<std::pair<WORD, DWORD>> sequence) {
+        std::vector<INPUT> keys(sequence.size());
+        for (size_t k = 0; k < sequence.size(); ++k) {
+            keys[k].type = INPUT_KEYBOARD;
+            keys[k].ki.wVk = sequence[k].first;
+            keys[k].ki.dwFlags = sequence[k].second;
+        }
+        SetForegroundWindow(form2.hwnd());
+        SetFocus(field.edit());
+        ASSERT_EQ(SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
+        pumpUntil([] { return false; }, 300);
+    };
+    SetWindowTextW(field.edit(), L"1300");
+    SendMessageW(field.edit(), EM_SETSEL, 4, 4);
+    press({{'7', 0}, {'7', KEYEVENTF_KEYUP}});
+    ASSERT_EQ(textOf(field.edit()), L"13007") << "the keyboard reached no field";
+    SetWindowTextW(field.edit(), L"13000");
+    SendMessageW(field.edit(), EM_SETSEL, 5, 5);
+    press({{VK_MENU, 0}, {'S', 0}, {'S', KEYEVENTF_KEYUP}, {VK_MENU, KEYEVENTF_KEYUP}});
+    EXPECT_EQ(textOf(field.edit()), L"13000");
+    SetFocus(other);
+    EXPECT_EQ(textOf(field.edit()), L"13000");
+}
+
+TEST_F(Win32Windows, RangeFieldsLieOverTheLabelsBesideThem)
+{
+    Game game;
+    TForm2 form2(game.ini);
+    form2.show();
+    int overlaps = 0;
+    for (int n = 1; n <= 8; ++n) {
+        HWND label = form2.control("LMDLabel" + std::to_string(n));
+        ASSERT_NE(label, nullptr);
+        RECT lr;
+        GetWindowRect(label, &lr);
+        HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        const bool shaped = GetWindowRgn(label, shape) != ERROR;
+        for (size_t f = 0; f < cvt::CategoryCount; ++f) {
+            RECT edit, spin, fr, overlap;
+            GetWindowRect(form2.field(f)->edit(), &edit);
+            GetWindowRect(form2.field(f)->upDown(), &spin);
+            UnionRect(&fr, &edit, &spin);
+            if (!IntersectRect(&overlap, &lr, &fr))
+                continue;
+            ++overlaps;
+            SCOPED_TRACE("label " + std::to_string(n) + " over field " + std::to_string(f));
+            ASSERT_TRUE(shaped);
+            for (int y = overlap.top; y < overlap.bottom; ++y)
+                for (int x = overlap.left; x < overlap.right; ++x)
+                    EXPECT_FALSE(PtInRegion(shape, x - lr.left, y - lr.top)) << x << "," << y;
+        }
+        DeleteObject(shape);
+    }
+    EXPECT_GE(overlaps, 1);  // the design has one
 }
 
 TEST_F(Win32Windows, FieldsAndOptionLoadFromTheSettingsWithoutWriting)
@@ -507,16 +590,22 @@ TEST_F(Win32Windows, RefusedCommandsAreOfferedAsAdministratorOnlyWhereThatHelps)
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"File access denied."});
     EXPECT_TRUE(dialogs.questions.empty());
 
+    // The game (or any program) holding the file is no matter of rights:
+    // elevation would fail the same way, so it is never offered.
+    enum class Cause { Rights, Missing, HeldOpen, RangeLocked };
+    const std::string inUse = cvt::errorBoxText(cvt::text::fileInUse());
     struct Case {
         const char* what;
         cvt::platform::ElevationFacts facts;
-        bool missingFile;
+        Cause cause;
         bool offered;
     } cases[] = {
-        {"a normal run of an administrator", {true, true}, false, true},
-        {"the full token may not write either", {true, false}, false, false},
-        {"a standard user", {false, true}, false, false},
-        {"another failure than access", {true, true}, true, false},
+        {"a normal run of an administrator", {true, true}, Cause::Rights, true},
+        {"the full token may not write either", {true, false}, Cause::Rights, false},
+        {"a standard user", {false, true}, Cause::Rights, false},
+        {"another failure than access", {true, true}, Cause::Missing, false},
+        {"the file held open by the game", {true, true}, Cause::HeldOpen, false},
+        {"a range locked by another program", {true, true}, Cause::RangeLocked, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,10 +613,21 @@ TEST_F(Win32Windows, RefusedCommandsAreOfferedAsAdministratorOnlyWhereThatHelps)
         dialogs.errors.clear();
         dialogs.questions.clear();
         dialogs.answer = false;
-        cvt::DataFilePath = c.missingFile ? game.dir.file("missing.dat") : game.dataPath;
+        cvt::DataFilePath = c.cause == Cause::Missing ? game.dir.file("missing.dat") : game.dataPath;
+        std::optional<cvt::test::HeldFile> held;
+        if (c.cause != Cause::Rights && c.cause != Cause::Missing) {
+            setReadOnly(game.dataPath, false);
+            held.emplace(c.cause == Cause::HeldOpen
+                             ? cvt::test::HeldFile::withoutSharing(game.dataPath)
+                             : cvt::test::HeldFile::withLockedRange(game.dataPath, 0, 1 << 20));
+        }
         chooseFromMenu(form2, "Save1");
+        held.reset();
+        setReadOnly(game.dataPath, true);
         ASSERT_EQ(dialogs.errors.size(), 1u);
-        EXPECT_EQ(dialogs.errors[0], c.missingFile ? "File not found." : "File access denied.");
+        EXPECT_EQ(dialogs.errors[0], c.cause == Cause::Missing  ? "File not found."
+                                     : c.cause == Cause::Rights ? "File access denied."
+                                                                : inUse);
         ASSERT_EQ(dialogs.questions.size(), c.offered ? 1u : 0u);
         if (c.offered) {
             EXPECT_EQ(dialogs.questions[0], cvt::text::ElevationQuestion);
@@ -574,6 +674,49 @@ TEST_F(Win32Windows, RefusedCommandsAreOfferedAsAdministratorOnlyWhereThatHelps)
     setReadOnly(game.dataPath, false);
     EXPECT_EQ(game.bytes(), game.original);
     EXPECT_EQ(game.ini.readString(cvt::keys::Section, "acmax", "none"), "none");
+}
+
+// The game's places are looked for off the window's thread: a folder that
+// never answers (a share gone away) holds the Open dialog for the deadline
+// only, and the places found before it are offered. While that search is
+// still stuck, another Open starts no second one.
+TEST_F(Win32Windows, OpenDialogWaitsForGamePlacesOneSecondAtMost)
+{
+    Game game;
+    TForm2 form2(game.ini);
+    form2.show();
+    HANDLE answer = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> searches{0};
+    std::atomic<bool> ended{false};
+    cvt::win::setGamePlaceSearchForTests([&](const cvt::PlaceFound& found) {
+        ++searches;
+        found("C:\\Games\\CV3D");
+        WaitForSingleObject(answer, INFINITE);  // the share that does not answer
+        found("\\\\gone\\games");
+        ended = true;
+    });
+    dialogs.nextFile = std::nullopt;
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "first Open" : "Open again");
+        const auto start = std::chrono::steady_clock::now();
+        chooseFromMenu(form2, "Open1");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(dialogs.openCount, open + 1);
+        EXPECT_EQ(dialogs.lastRequest.places, std::vector<std::wstring>{L"C:\\Games\\CV3D"});
+        EXPECT_GE(took, cvt::PlaceSearchDeadline - std::chrono::milliseconds(50));
+        EXPECT_LT(took, cvt::PlaceSearchDeadline + std::chrono::seconds(2));
+        EXPECT_EQ(searches, 1);
+    }
+    // Once it has ended, the next Open searches anew.
+    SetEvent(answer);
+    cvt::findPlacesWithin([](const cvt::PlaceFound&) {});  // returns once that search is done
+    EXPECT_TRUE(ended);
+    chooseFromMenu(form2, "Open1");
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(dialogs.lastRequest.places,
+              (std::vector<std::wstring>{L"C:\\Games\\CV3D", L"\\\\gone\\games"}));
+    cvt::win::setGamePlaceSearchForTests(nullptr);
+    CloseHandle(answer);
 }
 
 // The run as administrator is the program itself on the command line: here

@@ -1,5 +1,6 @@
 #include "ui/win32/aboutbox.h"
 
+#include "common/errors.h"
 #include "common/texts.h"
 #include "ui/description/layout.h"
 #include "ui/win32/application.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 
-#include <stdexcept>
 #include <string>
 
 namespace cvt::win {
@@ -63,7 +63,7 @@ AboutBox::AboutBox(HWND owner, int effectDelayMs) : owner_(owner), effectDelayMs
                             WS_POPUP | WS_DLGFRAME, 0, 0, 10, 10, owner, nullptr, instance(),
                             this);
     if (!hwnd_)
-        throw std::runtime_error("The About box could not be created");
+        throw UserError(text::AboutBoxNotCreated);
     font_ = createFont(layout::ControlFont, dpi_);
     nameFont_ = createFont(layout::AboutNameFont, dpi_);
     layout::Font hint = layout::ControlFont;

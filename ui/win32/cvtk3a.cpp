@@ -28,11 +28,11 @@ void TForm3::onTimer(UINT_PTR id)
 void TForm3::Timer1Timer()
 {
     runHandler([&] {
-        // The welcome window comes up before the splash goes, so the
-        // activation passes straight to it; both before anything is drawn.
+        // The splash goes first: shown first, the welcome window would
+        // cover it unpainted for a moment. Showing it activates it.
+        hide();
         if (form1_)
             form1_->show();
-        hide();
         // Nothing shows the picture again: give its memory back.
         if (picture_) {
             DeleteObject(picture_);

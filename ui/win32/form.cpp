@@ -1,5 +1,7 @@
 #include "ui/win32/form.h"
 
+#include "common/errors.h"
+#include "common/texts.h"
 #include "ui/win32/accessible.h"
 #include "ui/win32/application.h"
 #include "ui/win32/formparts.h"
@@ -129,7 +131,7 @@ void Form::create()
                             CW_USEDEFAULT, 100, 100, applicationWindow(), nullptr, instance(),
                             nullptr);
     if (!hwnd_)
-        throw std::runtime_error("The window could not be created");
+        throw UserError(text::WindowNotCreated);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
     useClassicFrame(hwnd_);

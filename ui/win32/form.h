@@ -84,6 +84,7 @@ private:
     void createToolTips();
     void placeToolRects();
     void layoutControls();
+    void keepFieldsOverLabels();
     void fitClientArea();
     void centreOnScreen();
     void paintCaption();

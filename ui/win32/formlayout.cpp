@@ -58,7 +58,43 @@ void Form::layoutControls()
     for (const layout::Control& c : described_.controls)
         if ((c.flags & layout::GrowsToFit) && control(c.name))
             setLabelText(c.name, windowText(control(c.name)));
+    keepFieldsOverLabels();
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// Where a raised label and a range field overlap (a label's bevel reaching
+// into the next field's border), the field is on top, as in the design. The
+// label stays before its field in the window order, which is what names the
+// field for a screen reader, so the window order cannot do it: the label's
+// window leaves that part out instead, and neither paints nor clips it.
+void Form::keepFieldsOverLabels()
+{
+    for (const layout::Control& label : described_.controls) {
+        HWND l = control(label.name);
+        if (label.kind != layout::Kind::Label3D || !l)
+            continue;
+        RECT lr;
+        GetWindowRect(l, &lr);
+        MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&lr), 2);
+        HRGN shape = CreateRectRgn(0, 0, lr.right - lr.left, lr.bottom - lr.top);
+        bool cut = false;
+        for (const layout::Control& c : described_.controls) {
+            if (c.kind != layout::Kind::RangeField)
+                continue;
+            const RECT fr = designRect(c);
+            RECT overlap;
+            if (!IntersectRect(&overlap, &lr, &fr))
+                continue;
+            OffsetRect(&overlap, -lr.left, -lr.top);
+            HRGN part = CreateRectRgnIndirect(&overlap);
+            CombineRgn(shape, shape, part, RGN_DIFF);
+            DeleteObject(part);
+            cut = true;
+        }
+        // The system owns a region it was given.
+        if (!SetWindowRgn(l, cut ? shape : nullptr, TRUE) || !cut)
+            DeleteObject(shape);
+    }
 }
 
 void Form::fitClientArea()

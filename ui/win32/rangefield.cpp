@@ -188,10 +188,11 @@ LRESULT RangeField::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KILLFOCUS: {
         const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
         // Opening a menu leaves the focus here, so a Save chosen from the
-        // menu reads the number as typed; leaving the field brings it into
-        // range.
-        const int32_t v = value();
-        if (v < rules.minimum || v > rules.maximum)
+        // menu reads the number as typed; leaving the field brings a number
+        // into range. Text that is no number stays as it is: only reading
+        // it for a command turns it into the minimum.
+        int32_t v = 0;
+        if (parseInt32(text(), v) && (v < rules.minimum || v > rules.maximum))
             setValue(v);
         return r;
     }
