@@ -1,5 +1,6 @@
 #include "objdata/datafilelocation.h"
 
+#include "common/pathtext.h"
 #include "platform/fileio.h"
 #include "platform/virtualstore.h"
 
@@ -25,15 +26,9 @@ std::string rememberedFileToEdit(const IniStore& ini)
     return dataFileToEdit(ini.readString(keys::Section, keys::StartDir, ""));
 }
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameNameAnyCase(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    return sameIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

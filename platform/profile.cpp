@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "common/pathtext.h"
 #include "common/utf16.h"
 #include "platform/fileio.h"
 
@@ -47,19 +48,9 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
+    return sameIgnoringAsciiCase(a, b);
 }
 
 // What one line of a profile is.

@@ -1,13 +1,10 @@
 #include "platform/virtualstore.h"
 
+#include "common/pathtext.h"
+
 namespace cvt::platform {
 
 namespace {
-
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isSeparator(char c)
 {
@@ -20,16 +17,9 @@ bool sameText(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]) && !(isSeparator(a[i]) && isSeparator(b[i])))
+        if (asciiLower(a[i]) != asciiLower(b[i]) && !(isSeparator(a[i]) && isSeparator(b[i])))
             return false;
     return true;
-}
-
-std::string_view withoutTrailingSeparators(std::string_view s)
-{
-    while (!s.empty() && isSeparator(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -44,13 +34,13 @@ std::optional<std::string> virtualStoreCopy(const std::string& path,
     if (path.size() < 4 || path[1] != ':' || !isSeparator(path[2]) || virtualStore.empty())
         return std::nullopt;
     for (const std::string& folder : virtualizedFolders) {
-        const std::string_view root = withoutTrailingSeparators(folder);
+        const std::string root = withoutTrailingSeparators(folder, PathStyle::Windows);
         if (root.size() < 3 || path.size() <= root.size() + 1
             || !sameText(std::string_view(path).substr(0, root.size()), root)
             || !isSeparator(path[root.size()]))
             continue;
         // The copy keeps the path below the drive.
-        std::string copy(withoutTrailingSeparators(virtualStore));
+        std::string copy = withoutTrailingSeparators(virtualStore, PathStyle::Windows);
         copy += '\\';
         for (char c : std::string_view(path).substr(3))
             copy += c == '/' ? '\\' : c;

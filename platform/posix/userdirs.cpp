@@ -1,5 +1,6 @@
 #include "platform/userdirs.h"
 
+#include "common/pathtext.h"
 #include "platform/fileio.h"
 #include "platform/posix/posixfile.h"
 #include "platform/virtualstore.h"
@@ -17,7 +18,7 @@ namespace {
 
 bool isAbsolute(const char* path)
 {
-    return path && path[0] == '/';
+    return path && isAbsolutePath(path, PathStyle::Posix);
 }
 
 bool existsAsNonDirectory(const char* path)
@@ -33,11 +34,9 @@ std::string accountHome()
     return "/";
 }
 
-std::string withoutTrailingSlashes(std::string path)
+std::string withoutTrailingSlashes(const std::string& path)
 {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
+    return withoutTrailingSeparators(path, PathStyle::Posix);
 }
 
 }  // namespace
