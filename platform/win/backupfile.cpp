@@ -1,7 +1,7 @@
 #include "platform/backupfile.h"
+
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
-
 
 namespace cvt::platform {
 

@@ -1,6 +1,7 @@
 #include "platform/identity.h"
 
-#include "platform/win/winsupport.h"
+#include "common/utf16.h"
+#include "platform/win/paths.h"
 
 #include <vector>
 
