@@ -153,7 +153,11 @@ void BM_SaveDataPart(benchmark::State& state)
 
 void BM_SaveWhole(benchmark::State& state)
 {
-    alternateSaves(state, cvt::IniStore(workspace().ini), cvt::saveRanges);
+    alternateSaves(state, cvt::IniStore(workspace().ini),
+                   [](const std::string& path, const cvt::RangeValues& ranges, int32_t option,
+                      const cvt::SettingsWriter& settings) {
+                       cvt::saveRanges(path, ranges, option, settings);
+                   });
 }
 
 // Background write-back of the pages both sides dirty, and other guests of a
