@@ -35,7 +35,8 @@ fail() {
 # leaves it.
 mkdir "$work/bin" "$work/game"
 cp "$exe" "$work/bin/corvtune"
-printf 'data' > "$work/game/objdat.dat"
+# A header with no records: a data file, so picking it brings no warning.
+head -c 100 /dev/zero > "$work/game/objdat.dat"
 chmod 444 "$work/game/objdat.dat"
 if [ "$mode" = stored ]; then
     printf '[settings]\nstartdir=%s\n' "$work/game/objdat.dat" > "$work/bin/cvtk.INI"
