@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/utf16.h"
+#include "objdata/remembered.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "platform/fileio.h"
@@ -684,6 +685,15 @@ TEST(WindowsDataFile, UnchangedSaveWritesNothing)
     EXPECT_EQ(cvt::test::readBytes(path), cvt::test::walkSave(saved, ranges, 0).bytes);
 }
 
+// A failed Save may leave the record that the file was changed and where
+// its copy came from, but never a value the file may lack.
+void expectNoValuesClaimed(const std::string& iniPath)
+{
+    const cvt::IniStore settings(iniPath);
+    for (const std::string& key : cvt::valueKeys())
+        EXPECT_EQ(settings.readString("settings", key, "none"), "none") << key;
+}
+
 // Another program cuts the file short during a Save, before the first
 // store, between two, at the last one, to inside a field or past every
 // field. While a view of the file exists the system refuses the cut and the
@@ -735,7 +745,7 @@ TEST(WindowsDataFile, FileCutShortDuringSaveIsNeverLengthened)
                     EXPECT_EQ(after[at], saved[at]) << "byte " << at;
                 }
             }
-            EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
+            expectNoValuesClaimed(dir.file("cvtk.INI"));
         }
     }
     cvt::platform::refuseMappingsForTests(false);
@@ -805,7 +815,7 @@ TEST(WindowsDataFile, FaultsInsideTheViewFailTheSaveOthersPassOn)
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(cvt::test::fieldAt(after, 140), 7000);  // stored before the lost page
     EXPECT_EQ(after.substr(4096), before.substr(4096));
-    EXPECT_EQ(cvt::test::readBytes(dir.file("cvtk.INI")), "");
+    expectNoValuesClaimed(dir.file("cvtk.INI"));
 
     // A page lost after a read: what the read handed out is still the
     // file's, and the next read gets the file's bytes by plain reads.
