@@ -15,8 +15,8 @@ mkdir "$dir/files" && cd "$dir/files" && touch objdat.dat "my objdat.dat" && mkd
 cat >"$dir/check.sh" <<SCRIPT
 . "$completion"
 fails=0
-spec=\$(complete -p corvtune) || { echo "FAIL: no completion for corvtune"; exit 1; }
-function=\${spec#*-F }
+registered=\$(complete -p corvtune) || { echo "FAIL: no completion for corvtune"; exit 1; }
+function=\${registered#*-F }
 function=\${function%% *}
 # expect "OFFER|OFFER..." WORD...: the offers, sorted, against the line's words
 expect() {
