@@ -25,6 +25,8 @@ const char* helpOf(Parsed::Command command)
         return text::SetHelp;
     case Parsed::Command::Restore:
         return text::RestoreHelp;
+    case Parsed::Command::KeepCopy:
+        return text::KeepCopyHelp;
     default:
         return text::HelpText;
     }
@@ -38,7 +40,10 @@ void usageFailure(Console& console, const std::string& message, const char* usag
 
 }  // namespace
 
-Outcome run(const std::vector<std::string>& args, Console& console, const IniStore& settings)
+namespace {
+
+Outcome runCommand(const std::vector<std::string>& args, Console& console,
+                   const IniStore& settings)
 {
     Outcome outcome;
     Parsed p;
@@ -77,7 +82,8 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
                     usageFailure(console,
                                  text::unknownCommand(
                                      shown(p.path),
-                                     nearestName(p.path, {"use", "show", "set", "restore"})),
+                                     nearestName(p.path, {"use", "show", "set", "restore",
+                                                          "keep-copy"})),
                                  text::UsageLine);
                     outcome.status = UsageError;
                     return outcome;
@@ -98,13 +104,17 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
             outcome.status = runSet(p, dataFileFor(p.file, settings, subject), console, settings);
             return outcome;
         case Parsed::Command::Restore:
-            if (!p.yes && !console.inputIsTerminal()) {
+            if (!p.yes && !p.dryRun && !console.inputIsTerminal()) {
                 usageFailure(console, text::RestoreNeedsYes, text::RestoreUsage);
                 outcome.status = UsageError;
                 return outcome;
             }
             outcome.status =
                 runRestore(p, dataFileFor(p.file, settings, subject), console, settings);
+            return outcome;
+        case Parsed::Command::KeepCopy:
+            outcome.status =
+                runKeepCopy(p, dataFileFor(p.file, settings, subject), console, settings);
             return outcome;
         }
     } catch (const FileError& e) {
@@ -118,6 +128,28 @@ Outcome run(const std::vector<std::string>& args, Console& console, const IniSto
     } catch (const UserError& e) {
         note(console, printable(errorBoxText(e.what())));
         outcome.status = CommandFailed;
+    } catch (const std::bad_alloc&) {
+        note(console, errorBoxText(text::OutOfMemory));
+        outcome.status = CommandFailed;
+    } catch (const std::exception& e) {
+        // Not one of ours: still a failure with its reason, never an abort.
+        note(console, printable(errorBoxText(e.what()[0] ? e.what() : text::UnexpectedError)));
+        outcome.status = CommandFailed;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+Outcome run(const std::vector<std::string>& args, Console& console, const IniStore& settings)
+{
+    Outcome outcome = runCommand(args, console, settings);
+    // What could not be written is a failure, whatever the command did: a
+    // script must not take a cut-short report for a whole one.
+    if (const auto failure = console.writeFailure()) {
+        note(console, text::cannotWriteOutput(printable(*failure)));
+        outcome.status = CommandFailed;
+        outcome.startWindows = false;
     }
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include "cli/commandline.h"
 #include "cli/jsonview.h"
 #include "cli/names.h"
+#include "cli/report.h"
 #include "cli/textview.h"
 #include "common/errors.h"
 #include "common/texts.h"
@@ -41,14 +42,41 @@ void runUse(const std::string& path, Console& console, const IniStore& settings)
     line(console, true, text::useDone(printable(chosen.value_or(path))));
 }
 
+namespace {
+
+// The report on stdout, as text or JSON; nothing with --quiet.
+void report(const Parsed& p, Console& console, const ChangeReport& r)
+{
+    if (!p.quiet)
+        console.out(p.json ? changeJson(r) : changeText(r));
+}
+
+// A question on the terminal; true for y or yes.
+bool confirmed(Console& console, const std::string& question)
+{
+    console.err(question + text::RestoreQuestionSuffix);
+    const std::string answer = lowerAscii(console.readLine().value_or(""));
+    return answer == "y" || answer == "yes";
+}
+
+}  // namespace
+
 int runShow(const Parsed& p, const std::string& dataFile, Console& console,
             const IniStore& settings)
 {
-    const DataFileSummary summary = readDataFileSummary(dataFile);
+    ShowReport r{dataFile, settings.fileName(), readDataFileSummary(dataFile), {}, {}, {}};
     if (const auto reason = readUnlikeDataFile(dataFile))
         note(console, text::unlikeDataFileWarning(printable(dataFile), *reason));
-    console.out(p.json ? showJson(dataFile, settings.fileName(), summary)
-                       : showText(dataFile, settings.fileName(), summary));
+    r.copy = findCopy(dataFile, settings);
+    if (r.copy) {
+        try {
+            r.copySummary = readDataFileSummary(r.copy->path);
+        } catch (const UserError&) {
+            // Restore says what is wrong with it; show has the rest to tell.
+        }
+    }
+    r.saved = savedValues(dataFile, settings);
+    console.out(p.json ? showJson(r) : showText(r));
     return Success;
 }
 
@@ -59,37 +87,56 @@ int runSet(const Parsed& p, const std::string& dataFile, Console& console,
     for (const Assignment& a : p.assignments)
         if (a.warning)
             note(console, *a.warning);
-    if (p.assignments.empty() && p.flash) {
-        // --flash alone: what ticking or clearing the window's option
-        // does, the impact flashes and nothing else.
-        applyFlashOption(dataFile, *p.flash, settings, {.withoutCopy = p.noBackup});
-        return Success;
-    }
-    // What the main window shows on this file: its fields bring the
-    // values into their bounds.
-    StartValues values = startValues(dataFile, settings);
-    for (int32_t& range : values.ranges)
-        range = std::clamp(range, RangeMinimum, RangeMaximum);
+    ValuesToSet values;
     for (const Assignment& a : p.assignments)
         values.ranges[a.category] = a.feet;
-    if (p.flash)
-        values.option = *p.flash;
-    saveRanges(dataFile, values.ranges, values.option, settings, {.withoutCopy = p.noBackup});
+    values.option = p.flash;
+    const CommandResult result = setValues(
+        dataFile, values, settings, {.withoutCopy = p.noBackup, .dryRun = p.dryRun});
+    report(p, console, {ChangeReport::Command::Set, dataFile, result, p.dryRun});
     return Success;
 }
 
 int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
                const IniStore& settings)
 {
-    if (!p.yes) {
-        console.err(std::string(text::RestoreQuestion) + text::RestoreQuestionSuffix);
-        const std::string answer = lowerAscii(console.readLine().value_or(""));
-        if (answer != "y" && answer != "yes") {
-            line(console, false, text::RestoreDeclined);
-            return CommandFailed;
-        }
+    // With no copy there is nothing to ask.
+    const CopyInfo copy = copyToRestore(dataFile, settings);
+    if (!p.yes && !p.dryRun
+        && !confirmed(console, copy.origin == CopyOrigin::GameOwn
+                                   ? std::string(text::RestoreQuestion)
+                                   : text::restoreAsFoundQuestion(copy.foundOn))) {
+        line(console, false, text::RestoreDeclined);
+        return CommandFailed;
     }
-    restoreDataFile(dataFile, settings);
+    CommandResult result;
+    try {
+        result = restoreDataFile(dataFile, settings, {.dryRun = p.dryRun});
+    } catch (const CopyDoesNotFit& e) {
+        note(console, printable(errorBoxText(e.what())));
+        note(console, text::KeepCopyHint);
+        return CommandFailed;
+    }
+    report(p, console, {ChangeReport::Command::Restore, dataFile, result, p.dryRun});
+    return Success;
+}
+
+int runKeepCopy(const Parsed& p, const std::string& dataFile, Console& console,
+                const IniStore& settings)
+{
+    const bool replaces = findCopy(dataFile, settings).has_value();
+    if (replaces && !p.yes && !console.inputIsTerminal()) {
+        note(console, text::KeepCopyNeedsYes);
+        line(console, false, text::KeepCopyUsage);
+        return UsageError;
+    }
+    if (replaces && !p.yes && !confirmed(console, text::ReplaceCopyQuestion)) {
+        line(console, false, text::KeepCopyDeclined);
+        return CommandFailed;
+    }
+    CommandResult result;
+    result.copy = keepNewCopy(dataFile, settings);
+    report(p, console, {ChangeReport::Command::KeepCopy, dataFile, result, false});
     return Success;
 }
 

@@ -22,12 +22,16 @@ std::string dataFileFor(const std::optional<std::string>& given, const IniStore&
 void runUse(const std::string& path, Console& console, const IniStore& settings);
 int runShow(const Parsed& p, const std::string& dataFile, Console& console,
             const IniStore& settings);
-// set with values, or with --flash alone.
+// set: the categories given and, with --flash, the impact flashes.
 int runSet(const Parsed& p, const std::string& dataFile, Console& console,
            const IniStore& settings);
 // Asks first unless given --yes; the caller has made sure one of the two
 // can happen.
 int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
                const IniStore& settings);
+// Asks before it replaces a copy, unless given --yes; the caller has made
+// sure one of the two can happen.
+int runKeepCopy(const Parsed& p, const std::string& dataFile, Console& console,
+                const IniStore& settings);
 
 }  // namespace cvt::cli

@@ -7,12 +7,16 @@ namespace cvt::cli {
 
 void StandardConsole::out(std::string_view text)
 {
-    platform::writeStream(platform::Stream::Out, text);
+    auto failed = platform::writeStream(platform::Stream::Out, text);
+    if (failed && !failure_)
+        failure_ = std::move(failed);
 }
 
 void StandardConsole::err(std::string_view text)
 {
-    platform::writeStream(platform::Stream::Err, text);
+    auto failed = platform::writeStream(platform::Stream::Err, text);
+    if (failed && !failure_)
+        failure_ = std::move(failed);
 }
 
 bool StandardConsole::inputIsTerminal()

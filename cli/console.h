@@ -15,6 +15,8 @@ public:
     virtual void err(std::string_view text) = 0;  // warnings, failures, questions
     virtual bool inputIsTerminal() = 0;
     virtual std::optional<std::string> readLine() = 0;
+    // Why a write to stdout or stderr failed, the first time one did.
+    virtual std::optional<std::string> writeFailure() const { return std::nullopt; }
 };
 
 // The process's standard streams.
@@ -24,6 +26,10 @@ public:
     void err(std::string_view text) override;
     bool inputIsTerminal() override;
     std::optional<std::string> readLine() override;
+    std::optional<std::string> writeFailure() const override { return failure_; }
+
+private:
+    std::optional<std::string> failure_;
 };
 
 // One line to stdout or stderr.

@@ -2,8 +2,7 @@
 // The arguments that make another run of the program do what the main
 // window's Save, option click or Restore did on `dataFile` (a full path):
 // how the windows have a command refused for want of rights done again as
-// administrator. An option value other than 0 or 1 (only ever read from
-// the settings) is left to the run, which starts from the same one.
+// administrator. The run reports nothing itself (--quiet): the window does.
 // `withoutCopy`: the player said to change the file although no copy of it
 // could be kept (--no-backup).
 

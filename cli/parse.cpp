@@ -5,6 +5,7 @@
 #include "objdata/categories.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <string_view>
 
@@ -81,6 +82,8 @@ constexpr Option Json{"--json", 0, false};
 constexpr Option Flash{"--flash", 0, true};
 constexpr Option Yes{"--yes", 'y', false};
 constexpr Option NoBackup{"--no-backup", 0, false};
+constexpr Option DryRun{"--dry-run", 'n', false};
+constexpr Option Quiet{"--quiet", 'q', false};
 
 std::vector<Option> optionsOf(Command command)
 {
@@ -88,9 +91,11 @@ std::vector<Option> optionsOf(Command command)
     case Command::Show:
         return {File, Json, Help};
     case Command::Set:
-        return {File, Flash, NoBackup, Help};
+        return {File, Flash, NoBackup, DryRun, Quiet, Json, Help};
     case Command::Restore:
-        return {File, Yes, Help};
+        return {File, Yes, DryRun, Quiet, Json, Help};
+    case Command::KeepCopy:
+        return {File, Yes, Quiet, Json, Help};
     case Command::Use:
         return {Help};
     default:
@@ -108,6 +113,8 @@ std::optional<Command> commandNamed(std::string_view word)
         return Command::Restore;
     if (word == "use")
         return Command::Use;
+    if (word == "keep-copy")
+        return Command::KeepCopy;
     return std::nullopt;
 }
 
@@ -122,14 +129,16 @@ struct Given {
 void split(const std::vector<std::string>& words, Command command, std::vector<Given>& options,
            std::vector<std::string>& operands)
 {
-    static const std::vector<Option> all[] = {optionsOf(Command::Windows), optionsOf(Command::Use),
-                                              optionsOf(Command::Show), optionsOf(Command::Set),
-                                              optionsOf(Command::Restore)};
-    const std::vector<Option>& known = all[command == Command::Windows ? 0
-                                           : command == Command::Use   ? 1
-                                           : command == Command::Show  ? 2
-                                           : command == Command::Set   ? 3
-                                                                       : 4];
+    // Static: what is given points into it.
+    static const std::vector<Option> all[] = {
+        optionsOf(Command::Windows), optionsOf(Command::Use),     optionsOf(Command::Show),
+        optionsOf(Command::Set),     optionsOf(Command::Restore), optionsOf(Command::KeepCopy)};
+    const std::vector<Option>& known = all[command == Command::Use        ? 1
+                                           : command == Command::Show     ? 2
+                                           : command == Command::Set      ? 3
+                                           : command == Command::Restore  ? 4
+                                           : command == Command::KeepCopy ? 5
+                                                                          : 0];
     const char* usage = usageOf(command);
     auto unknown = [&](const std::string& word) {
         std::vector<std::string> names;
@@ -193,6 +202,8 @@ const char* usageOf(Command command)
         return text::RestoreUsage;
     case Command::Use:
         return text::UseUsage;
+    case Command::KeepCopy:
+        return text::KeepCopyUsage;
     default:
         return text::UsageLine;
     }
@@ -252,12 +263,19 @@ Parsed parse(const std::vector<std::string>& args)
             p.yes = true;
         } else if (g.option->name == NoBackup.name) {
             p.noBackup = true;
+        } else if (g.option->name == DryRun.name) {
+            p.dryRun = true;
+        } else if (g.option->name == Quiet.name) {
+            p.quiet = true;
         } else if (g.option->name == Flash.name) {
             const std::string value = lowerAscii(*g.value);
+            const auto number = wholeNumber(value);
             if (value == "on")
                 p.flash = 1;
             else if (value == "off")
                 p.flash = 0;
+            else if (number && *number >= INT32_MIN && *number <= INT32_MAX)
+                p.flash = static_cast<int32_t>(*number);
             else
                 throw UsageFailure{text::badFlashValue(shown(*g.value)), usage};
         }
@@ -286,6 +304,8 @@ Parsed parse(const std::vector<std::string>& args)
             given[a.category] = &word;
             p.assignments.push_back(std::move(a));
         }
+        if (p.assignments.empty() && !p.flash)
+            throw UsageFailure{text::NothingToSet, usage};
         break;
     }
     default:

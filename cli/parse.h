@@ -26,7 +26,8 @@ struct Assignment {
 };
 
 struct Parsed {
-    enum class Command { Windows, Help, Version, Use, Show, Set, Restore } command = Command::Windows;
+    enum class Command { Windows, Help, Version, Use, Show, Set, Restore, KeepCopy } command =
+        Command::Windows;
     // With Help: the command whose help is asked for; Windows for the
     // program's.
     Command helpOf = Command::Windows;
@@ -35,7 +36,11 @@ struct Parsed {
     bool json = false;
     bool yes = false;
     bool noBackup = false;  // set: change the data file even when no copy can be kept
+    bool dryRun = false;    // set, restore: tell what would change, change nothing
+    bool quiet = false;     // nothing on stdout on success
     std::vector<Assignment> assignments;
+    // The option's value: on 1, off 0, or a number as the settings file
+    // holds it (the window's Save run as administrator passes it on).
     std::optional<int32_t> flash;
 };
 

@@ -227,6 +227,82 @@ std::string showFlashLine(uint32_t records, const char* presetName)
     return line + "not all with one preset";
 }
 
+std::string showCopyValue(const std::string& path, const std::string& what)
+{
+    return path + " (" + what + ")";
+}
+
+std::string showCopyFlashLine(uint32_t records, const char* presetName)
+{
+    return "Impact flashes in the copy" + showFlashLine(records, presetName).substr(14);
+}
+
+std::string showSavedOptionLine(int32_t value)
+{
+    const std::string option = std::string("Saved option: \"") + ReduceFlashesItem + "\" ";
+    if (value == 0 || value == 1)
+        return option + (value == 1 ? "ticked" : "cleared");
+    return option + "with the value " + std::to_string(value);
+}
+
+namespace {
+
+std::string records(uint32_t count)
+{
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+std::string column(const std::string& name)
+{
+    constexpr size_t Width = 16;  // "impact flashes" and two blanks
+    return name.size() >= Width ? name + " " : name + std::string(Width - name.size(), ' ');
+}
+
+std::string fields(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+}  // namespace
+
+std::string rangeChangeLine(const std::string& name, int32_t before, int32_t after,
+                            uint32_t count)
+{
+    if (count == 0)
+        return column(name) + "no records";
+    return column(name) + std::to_string(before) + " -> " + std::to_string(after) + " feet, "
+           + records(count);
+}
+
+std::string flashChangeLine(const char* before, const char* after, uint32_t count)
+{
+    if (count == 0)
+        return column(FlashesName) + "no records";
+    auto preset = [](const char* p) { return std::string(p ? p : "mixed"); };
+    return column(FlashesName) + preset(before) + " -> " + preset(after) + ", " + records(count);
+}
+
+std::string copyLine(const std::string& what, const std::string& path, bool keptNow,
+                     bool pending)
+{
+    return "Copy of " + what + ": " + path
+           + (pending ? " (would be kept first)" : keptNow ? " (kept just now)" : "");
+}
+
+std::string fieldsChangedLine(size_t count, bool dryRun)
+{
+    if (dryRun)
+        return "Dry run: " + fields(count) + " would change; nothing was changed.";
+    return fields(count) + " changed.";
+}
+
+std::string fieldsPutBackLine(size_t count, bool dryRun)
+{
+    if (dryRun)
+        return "Dry run: " + fields(count) + " would be put back; nothing was changed.";
+    return fields(count) + " put back.";
+}
+
 std::string displayUnreachable(const std::string& display)
 {
     return "Cannot show the windows: the display " + display + " cannot be reached.";

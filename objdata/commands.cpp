@@ -110,6 +110,17 @@ CopyInfo originNow(const Target& t, const SettingsWriter& settings)
     return copy;
 }
 
+// Where keepBackup would put a first copy now: beside the file when its
+// folder may be written, else in the settings folder.
+std::string wouldKeepAt(const BackupPlaces& places, const std::string& dataFilePath)
+{
+    const std::string folder = directoryPart(dataFilePath);
+    if (places.inSettings.empty()
+        || platform::directoryWritable(folder.empty() ? std::string(".") : folder))
+        return places.beside;
+    return places.inSettings;
+}
+
 std::optional<size_t> presetIndex(const FlashPreset& preset)
 {
     for (size_t i = 0; i < FlashPresets.size(); ++i)
@@ -144,6 +155,14 @@ CommandResult change(const std::string& path, const SettingsWriter& settings,
     const StorePlan& plan = planned.plan;
     result.fieldsStored = plan.stores.size();
     result.copy = copyOf(t, settings);
+    if (options.dryRun) {
+        if (!result.copy && !plan.stores.empty()) {
+            result.copy = originNow(t, settings);
+            result.copy->path = wouldKeepAt(t.places, path);
+            result.copyPending = true;
+        }
+        return result;
+    }
 
     // Values remembered for another file are forgotten as this one's are
     // recorded; values of this one only where the command changes them.
@@ -412,7 +431,45 @@ CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& se
     return *copy;
 }
 
-CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings)
+namespace {
+
+// What putting `original`'s fields back changes: the categories and the
+// impact flashes with a field among the stores, the file's summary before
+// and the copy's after.
+void noteRestored(CommandResult& result, std::span<const unsigned char> now,
+                  std::span<const unsigned char> original, const StorePlan& plan)
+{
+    const DataFileSummary before = summarizeDataFile(now);
+    const DataFileSummary after = summarizeDataFile(original);
+    const int64_t size = static_cast<int64_t>(now.size());
+    for (const platform::FieldStore& s : plan.stores) {
+        if (s.offset < layout::HeaderSize)
+            continue;
+        const int64_t base =
+            layout::HeaderSize
+            + (s.offset - layout::HeaderSize) / layout::RecordSize * layout::RecordSize;
+        if (base + layout::SubCodeOffset + 4 > size)
+            continue;
+        const int32_t code = fieldAt(now.data() + base + layout::CodeOffset);
+        if (code == FlashCategoryCode
+            && fieldAt(now.data() + base + layout::SubCodeOffset) == FlashSubCode) {
+            result.flash = FlashChange{before.flashRecords, before.flashPreset, after.flashPreset};
+            continue;
+        }
+        const int index = categoryIndexOrNone(code);
+        if (index >= 0) {
+            const auto i = static_cast<size_t>(index);
+            result.ranges[i] = RangeChange{before.categories[i].records,
+                                           before.categories[i].mostCommon,
+                                           after.categories[i].mostCommon};
+        }
+    }
+}
+
+}  // namespace
+
+CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings,
+                              ChangeOptions options)
 {
     const Target t = targetOf(dataFilePath, settings);
     const CopyInfo copy = copyToRestore(dataFilePath, settings);
@@ -429,16 +486,18 @@ CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWri
     if (!copyFits(now, originalBytes))
         throw CopyDoesNotFit(text::backupDoesNotFit(copy.path, dataFilePath));
     const StorePlan plan = planRestore(now, originalBytes);
+    CommandResult result;
+    result.copy = copy;
+    result.fieldsStored = plan.stores.size();
+    noteRestored(result, now, originalBytes, plan);
+    if (options.dryRun)
+        return result;
 
     // The fields show the file's own values again; forgotten before the
     // first store, so no instant claims the values being taken out.
     if (valuesBelongTo(settings, t.identity))
         settings.update(keys::Section, {}, valueKeys());
     carryOut(file, plan);
-
-    CommandResult result;
-    result.copy = copy;
-    result.fieldsStored = plan.stores.size();
     return result;
 }
 

@@ -31,6 +31,9 @@ namespace cvt {
 struct ChangeOptions {
     // Change the data file even when no copy of it can be kept.
     bool withoutCopy = false;
+    // Work out what the command would do, and do none of it: no store, no
+    // copy, no settings change.
+    bool dryRun = false;
 };
 
 // What a command did, for the command line to tell.
@@ -48,8 +51,10 @@ struct CommandResult {
     // Only the categories the command set; only when it set the option.
     std::array<std::optional<RangeChange>, CategoryCount> ranges;
     std::optional<FlashChange> flash;
-    // The copy there is after the command, if any.
+    // The copy there is after the command, if any. In a dry run that would
+    // keep one first: where it would go, with copyPending set.
     std::optional<CopyInfo> copy;
+    bool copyPending = false;
     size_t fieldsStored = 0;  // 4-byte fields that changed
 };
 
@@ -111,7 +116,10 @@ CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& se
 // the same durable path as Save. Refuses, changing nothing, when there is
 // no copy (copyToRestore), it cannot be read, or it does not fit
 // (CopyDoesNotFit).
-CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings);
+// The result names the categories and the impact flashes whose fields it
+// puts back, each's range before (most common) and after.
+CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings,
+                              ChangeOptions options = {});
 
 // Keeps the data file as it is now as the copy Restore puts back, in place
 // of any copy there is (ask first): where the copy was, else where a first

@@ -22,6 +22,18 @@ std::optional<int32_t> remembered(const IniStore& settings, const char* key)
 
 }  // namespace
 
+SavedValues savedValues(const std::string& dataFilePath, const IniStore& settings)
+{
+    SavedValues saved;
+    // Values saved into another data file are not this one's.
+    if (dataFilePath.empty() || !valuesBelongTo(settings, platform::fileIdentity(dataFilePath)))
+        return saved;
+    for (size_t i = 0; i < CategoryCount; ++i)
+        saved.ranges[i] = remembered(settings, Categories[i].settingsKey);
+    saved.option = remembered(settings, keys::Flash);
+    return saved;
+}
+
 StartValues startValues(const std::string& dataFilePath, const IniStore& settings)
 {
     std::optional<DataFileSummary> summary;
@@ -39,24 +51,18 @@ StartValues startValues(const std::string& dataFilePath, const IniStore& setting
         return summary;
     };
 
-    // Values saved into another data file are not this one's.
-    const bool ours =
-        !dataFilePath.empty() && valuesBelongTo(settings, platform::fileIdentity(dataFilePath));
-    auto remembered = [&](const char* key) -> std::optional<int32_t> {
-        return ours ? cvt::remembered(settings, key) : std::nullopt;
-    };
-
+    const SavedValues saved = savedValues(dataFilePath, settings);
     StartValues start;
     for (size_t i = 0; i < CategoryCount; ++i) {
         start.ranges[i] = RangeStart;
-        if (const auto value = remembered(Categories[i].settingsKey)) {
+        if (const auto value = saved.ranges[i]) {
             start.ranges[i] = *value;
         } else if (const auto& s = fileSummary(); s && s->categories[i].records > 0) {
             start.ranges[i] = std::clamp(s->categories[i].mostCommon, RangeMinimum, RangeMaximum);
         }
     }
-    if (const auto value = remembered(keys::Flash))
-        start.option = *value;
+    if (saved.option)
+        start.option = *saved.option;
     else if (const auto& s = fileSummary(); s && s->flashPreset
              && FlashPresets[*s->flashPreset] == &FlashReduced)
         start.option = FlashReduced.flashValue;

@@ -7,10 +7,20 @@
 #include "objdata/categories.h"
 #include "settings/cvtkini.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cvt {
+
+// The values the settings remember for a data file: each only when it is
+// there and the values belong to this file (objdata/remembered.h).
+struct SavedValues {
+    std::array<std::optional<int32_t>, CategoryCount> ranges;
+    std::optional<int32_t> option;
+};
+SavedValues savedValues(const std::string& dataFilePath, const IniStore& settings);
 
 struct StartValues {
     RangeValues ranges;  // in the order of Categories

@@ -21,9 +21,9 @@ enum class Stream { Out, Err };
 // Windows program started without a console has neither.
 bool streamAvailable(Stream stream);
 
-// Writes the text in full; failures (a closed pipe) are ignored, as the
-// exit status still tells.
-void writeStream(Stream stream, std::string_view text);
+// Writes the text in full. When that fails (a full disk, a closed pipe),
+// the system's reason; nothing when it was written or there is no stream.
+std::optional<std::string> writeStream(Stream stream, std::string_view text);
 
 // True when standard input is a terminal (a console on Windows).
 bool inputIsTerminal();

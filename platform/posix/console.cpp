@@ -2,6 +2,7 @@
 #include "platform/posix/posixfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,10 +28,11 @@ bool streamAvailable(Stream stream)
     return ::fcntl(descriptor(stream), F_GETFD) != -1;
 }
 
-void writeStream(Stream stream, std::string_view text)
+std::optional<std::string> writeStream(Stream stream, std::string_view text)
 {
-    // Nobody to tell when the stream itself fails.
-    (void)writeAll(descriptor(stream), text.data(), text.size());
+    if (writeAll(descriptor(stream), text.data(), text.size()) || errno == EBADF)
+        return std::nullopt;
+    return std::string(std::strerror(errno));
 }
 
 bool inputIsTerminal()

@@ -43,11 +43,32 @@ bool streamAvailable(Stream stream)
     return h != nullptr && h != INVALID_HANDLE_VALUE;
 }
 
-void writeStream(Stream stream, std::string_view text)
+namespace {
+
+// The system's words for the last error, without the line end it adds.
+std::string lastErrorText()
+{
+    const DWORD err = ::GetLastError();
+    wchar_t* buffer = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                         | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, err, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring words = n && buffer ? std::wstring(buffer, n) : std::wstring();
+    if (buffer)
+        ::LocalFree(buffer);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r'
+                              || words.back() == L' ' || words.back() == L'.'))
+        words.pop_back();
+    return words.empty() ? "system error " + std::to_string(err) : cvt::narrow(words);
+}
+
+}  // namespace
+
+std::optional<std::string> writeStream(Stream stream, std::string_view text)
 {
     const HANDLE h = handleOf(stream);
     if (h == nullptr || h == INVALID_HANDLE_VALUE)
-        return;
+        return std::nullopt;
     if (isConsole(h)) {
         // Line ends as the console expects them.
         std::wstring wide;
@@ -62,14 +83,15 @@ void writeStream(Stream stream, std::string_view text)
             DWORD written = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<size_t>(left, 16 * 1024));
             if (!::WriteConsoleW(h, p, chunk, &written, nullptr) || written == 0)
-                return;
+                return lastErrorText();
             p += written;
             left -= written;
         }
-        return;
+        return std::nullopt;
     }
-    // Nobody to tell when the stream itself fails.
-    (void)win::writeAll(h, text.data(), text.size());
+    if (!win::writeAll(h, text.data(), text.size()))
+        return lastErrorText();
+    return std::nullopt;
 }
 
 bool inputIsTerminal()

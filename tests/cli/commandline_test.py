@@ -91,6 +91,26 @@ def saved(data, ranges, option):
     return bytes(out)
 
 
+def set_result(data, named, option):
+    """What set leaves: each named category's range (named: category index
+    to feet) in its records, the option's preset only when given."""
+    out = bytearray(data)
+    count = struct.unpack_from("<H", data, 20)[0]
+    for i in range(count):
+        base = 100 + 100 * i
+        code, sub = field(data, base), field(data, base + 4)
+        if code == 12 and sub == 8:
+            if option is not None:
+                preset = PRESETS["normal" if option == 0 else "reduced" if option == 1 else "other"]
+                for r, v in enumerate(preset):
+                    out[base + 40 + 4 * r:base + 44 + 4 * r] = struct.pack("<i", v)
+            continue
+        for c, (cat, _, _) in enumerate(CATEGORIES):
+            if code == cat and c in named:
+                out[base + 40:base + 44] = struct.pack("<i", named[c])
+    return bytes(out)
+
+
 def summary(data):
     """What show must report, worked out here on its own."""
     count = struct.unpack_from("<H", data, 20)[0]
@@ -208,11 +228,12 @@ def values_in_ini():
     return re.sub(r"(?m)^(?:(?:copy|changed)\.[0-9a-f]{16}|valuesof)=.*\n", "", text)
 
 
-USAGE = "Usage: corvtune [PATH | use | show | set | restore | --help | --version]\n"
+USAGE = "Usage: corvtune [PATH | use | show | set | restore | keep-copy | --help | --version]\n"
 USE_USAGE = "Usage: corvtune use PATH\n"
-RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes]\n"
+RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]\n"
+KEEP_USAGE = "Usage: corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]\n"
 SHOW_USAGE = "Usage: corvtune show [--file PATH] [--json]\n"
-SET_USAGE = "Usage: corvtune set [--file PATH] CATEGORY=FEET... [--flash on|off]\n"
+SET_USAGE = "Usage: corvtune set [OPTION...] [CATEGORY=FEET...] [--flash on|off]\n"
 NOT_REMEMBERED = ("corvtune: No data file is remembered yet: name one with --file PATH, or start corvtune "
                   "without a command once and pick it.\n")
 CATEGORY_LIST = ("aircraft, vehicals, air-defenses, ground-forces, buildings, explosions, smoke, "
@@ -301,6 +322,12 @@ table = [
      'corvtune: "--flash" is not CATEGORY=FEET\n' + SET_USAGE),
     ("-- before a PATH that starts with -", ["--", "-folder"], 1, "",
      failure("-folder", "File access denied.")),
+    ("set with nothing to set", ["set", "--file", GAME], 2, "",
+     "corvtune: nothing to set: name a CATEGORY=FEET or --flash\n" + SET_USAGE),
+    ("set, dry run with nothing to set", ["set", "--file", GAME, "-n"], 2, "",
+     "corvtune: nothing to set: name a CATEGORY=FEET or --flash\n" + SET_USAGE),
+    ("keep-copy, unknown option", ["keep-copy", "-n"], 2, "",
+     'corvtune: unknown option "-n"\n' + KEEP_USAGE),
     ("use without PATH", ["use"], 2, "", "corvtune: use needs the PATH of a data file\n" + USE_USAGE),
     ("use with an empty PATH", ["use", ""], 2, "",
      "corvtune: PATH is empty: it names no file\n" + USE_USAGE),
@@ -432,49 +459,104 @@ check("show after use", ["show", "--json"], 0,
       lambda s: json.loads(s)["dataFile"] == native(GAME), "")
 os.remove(ini)
 
-# set: clamped values warn, keys and names in any case, and the file and
-# cvtk.INI end as the window's Save leaves them.
+# set: clamped values warn, keys and names in any case; only the categories
+# named change, in the file and in cvtk.INI; it says what it did and where
+# the copy of the game's values went.
+COPY = native(GAME + ".original")
 check("set with values out of bounds",
       ["set", "--file", GAME, "AIRCRAFT=" + long_feet, "air-defenses=-3", "FireMax=2000",
-       "gfmax=+1500", "Vehicles=7000", "--flash", "ON"], 0, "",
+       "gfmax=+1500", "Vehicles=7000", "--flash", "ON"], 0,
+      "aircraft        12000 -> 40000 feet, 2 records\n"
+      "vehicals        6100 -> 7000 feet, 1 record\n"
+      "air-defenses    no records\n"
+      "ground-forces   no records\n"
+      "fire            40000 -> 2000 feet, 1 record\n"
+      "impact flashes  reduced -> reduced, 1 record\n"
+      f"Copy of the game's own values: {COPY} (kept just now)\n"
+      "4 fields changed.\n",
       f"corvtune: AIRCRAFT={'9' * 51}... is above 40000; 40000 is used\n"
       "corvtune: air-defenses=-3 is below 1000; 1000 is used\n", unchanged=False)
-# Nothing remembered: the others start from the file.
-ranges, _ = start_values(stock, {})
-ranges[0], ranges[2], ranges[7], ranges[3], ranges[1] = 40000, 1000, 2000, 1500, 7000
-if ranges[5] != 9000:
-    fail(f"the test's start values {ranges!r}")
-if open(os.path.join(work, GAME), "rb").read() != saved(stock, ranges, 1):
-    fail("set: the data file is not what Save writes")
-want_ini = "[settings]\nflash=1\n" + "".join(
-    f"{key}={v}\n" for (_, _, key), v in zip(CATEGORIES, ranges))
+if open(os.path.join(work, GAME), "rb").read() != set_result(
+        stock, {0: 40000, 1: 7000, 2: 1000, 3: 1500, 7: 2000}, 1):
+    fail("set: the data file holds other changes than those named")
+if open(os.path.join(work, GAME + ".original"), "rb").read() != stock:
+    fail("set: the copy is not the data file as it was")
+want_ini = "[settings]\nflash=1\nacmax=40000\nvehmax=7000\nadmax=1000\ngfmax=1500\nfiremax=2000\n"
 if values_in_ini() != want_ini:
     fail(f"set: cvtk.INI holds {read_ini()!r}, expected {want_ini!r}")
 
-# Without --file: the remembered file and the remembered values, the ones
-# given changed; the option as remembered.
+# A dry run tells the same and changes nothing: not the file, not the
+# settings, and no copy is kept.
+check("set, dry run", ["set", "--file", GAME, "-n", "explosions=20000", "--flash", "off"], 0,
+      "explosions      9000 -> 20000 feet, 1 record\n"
+      "impact flashes  reduced -> normal, 1 record\n"
+      f"Copy of the game's own values: {COPY}\n"
+      "Dry run: 6 fields would change; nothing was changed.\n", "")
+shutil.copy(os.path.join(work, GAME + ".original"), os.path.join(work, "fresh.dat"))
+check("set, dry run before any copy", ["set", "--file", "fresh.dat", "--dry-run", "fire=5000"], 0,
+      "fire            40000 -> 5000 feet, 1 record\n"
+      f"Copy of the game's own values: {native('fresh.dat.original')} (would be kept first)\n"
+      "Dry run: 1 field would change; nothing was changed.\n", "")
+if (os.path.exists(os.path.join(work, "fresh.dat.original"))
+        or open(os.path.join(work, "fresh.dat"), "rb").read() != stock):
+    fail("set, dry run before any copy: a copy was kept or the file changed")
+check("set, quiet", ["set", "--file", "fresh.dat", "-q", "fire=5000"], 0, "", "", unchanged=False)
+if open(os.path.join(work, "fresh.dat"), "rb").read() != set_result(stock, {7: 5000}, None):
+    fail("set, quiet: not the change asked for")
+status, out, _ = check("set --json", ["set", "--file", GAME, "--json", "smoke=3000"], 0,
+                       lambda s: True, "", unchanged=False)
+try:
+    want = {"dataFile": native(GAME), "dryRun": False,
+            "ranges": {"smoke": {"records": 0, "before": None, "after": 3000}}, "flash": None,
+            "fieldsChanged": 0,
+            "copy": {"path": COPY, "origin": "game", "foundOn": None, "keptNow": False,
+                     "pending": False}}
+    if json.loads(out) != want:
+        fail(f"set --json: {out!r}")
+except json.JSONDecodeError as e:
+    fail(f"set --json is not JSON ({e}): {out!r}")
+
+# One category named on a file whose records of it (and of the others)
+# hold values of their own: only that category's fields change.
+mixed_records = [(3, 0, [3000]), (3, 1, [9000]), (3, 2, [3000]), (6, 0, [2000]), (6, 1, [5000]),
+                 (12, 8, PRESETS["normal"]), (12, 8, PRESETS["reduced"]), (18, 0, [700])]
+mixed = data_file(mixed_records)
+with open(os.path.join(work, "mixed.dat"), "wb") as f:
+    f.write(mixed)
+check("set one category on a mixed file", ["set", "--file", "mixed.dat", "aircraft=3000"], 0,
+      "aircraft        3000 -> 3000 feet, 3 records\n"
+      f"Copy of the game's own values: {native('mixed.dat.original')} (kept just now)\n"
+      "1 field changed.\n", "", unchanged=False)
+if open(os.path.join(work, "mixed.dat"), "rb").read() != set_result(mixed, {0: 3000}, None):
+    fail("set one category on a mixed file: other fields changed")
+
+# Without --file: the remembered file; values an earlier version remembered
+# for it stay, but for the one set.
+kept = "".join(l + "\r\n" for l in read_ini().splitlines() if re.match(r"(copy|changed)\.", l))
 with open(ini, "w", newline="") as f:
-    f.write(f"[settings]\r\nstartdir={native(GAME)}\r\nacmax=12000\r\nvehmax=50000\r\n"
+    f.write(f"[settings]\r\n{kept}startdir={native(GAME)}\r\nacmax=12000\r\nvehmax=50000\r\n"
             "flash=2\r\n")
 before = open(os.path.join(work, GAME), "rb").read()
-check("set on the remembered file", ["set", "smoke=3000"], 0, "", "", unchanged=False)
-ranges, _ = start_values(before, {"acmax": 12000, "vehmax": 50000, "flash": 2})
-ranges[6] = 3000
-if open(os.path.join(work, GAME), "rb").read() != saved(before, ranges, 2):
-    fail("set on the remembered file: not what Save writes from the remembered values")
-if f"startdir={native(GAME)}\n" not in (read_ini() or ""):
-    fail("set on the remembered file: startdir changed")
+check("set on the remembered file", ["set", "-q", "fire=3000"], 0, "", "", unchanged=False)
+if open(os.path.join(work, GAME), "rb").read() != set_result(before, {7: 3000}, None):
+    fail("set on the remembered file: other fields changed")
+now_ini = read_ini() or ""
+if not all(line in now_ini for line in (f"startdir={native(GAME)}\n", "acmax=12000\n",
+                                        "vehmax=50000\n", "flash=2\n", "firemax=3000\n")):
+    fail(f"set on the remembered file: cvtk.INI holds {now_ini!r}")
 
 # --flash alone is the option's click: the impact flashes and the flash key
 # change, no range in the file or in cvtk.INI does.
 before, ini_before = open(os.path.join(work, GAME), "rb").read(), values_in_ini()
-check("set with --flash alone", ["set", "--flash", "on"], 0, "", "", unchanged=False)
-if open(os.path.join(work, GAME), "rb").read() != saved(before, None, 1):
+check("set with --flash alone", ["set", "--flash", "off"], 0,
+      "impact flashes  reduced -> normal, 1 record\n"
+      f"Copy of the game's own values: {COPY}\n5 fields changed.\n", "", unchanged=False)
+if open(os.path.join(work, GAME), "rb").read() != set_result(before, {}, 0):
     fail("set with --flash alone: the data file is not what the option's click writes")
 # (The flash key is forgotten before the data file changes and written
 # again after, so it may move within the section.)
 if (sorted(values_in_ini().splitlines())
-        != sorted(re.sub(r"\nflash=-?\d+\n", "\nflash=1\n", ini_before).splitlines())):
+        != sorted(re.sub(r"\nflash=-?\d+\n", "\nflash=0\n", ini_before).splitlines())):
     fail(f"set with --flash alone: cvtk.INI holds {read_ini()!r}, before {ini_before!r}")
 
 # show --json against a generated file, worked out here independently.
@@ -493,7 +575,7 @@ cats, flash = summary(data_file(generated))
 try:
     shown = json.loads(out)
     if shown != {"dataFile": native("generated.dat"), "settingsFile": native("bin/cvtk.INI"),
-                 "categories": cats, "flash": flash}:
+                 "categories": cats, "flash": flash, "copy": None, "saved": {}}:
         fail(f"show --json: {shown!r}\n expected categories {cats!r}, flash {flash!r}")
 except json.JSONDecodeError as e:
     fail(f"show --json is not JSON ({e}): {out!r}")
@@ -504,19 +586,34 @@ shown = json.loads(run(["show", "--file", "flash.dat", "--json"])[1])
 if shown["flash"] != {"records": 2, "preset": "other"}:
     fail(f"show --json: flash {shown['flash']!r}")
 
-# show as text, on the remembered file.
+# show as text, on the remembered file: the copy, and beside the file's
+# values the copy's and the remembered ones.
 text = run(["show"])[1]
 want_rows = [
-    "Category       Key      Records  Smallest  Most common  Largest",
-    "aircraft       acmax          2     12000        12000    12000",
-    "vehicals       vehmax         1     40000        40000    40000",
-    "air-defenses   admax          0         -            -        -",
-    "explosions     expmax         1      9000         9000     9000",
+    "Category       Key      Records  Smallest  Most common  Largest   Copy  Saved",
+    "aircraft       acmax          2     40000        40000    40000  12000  12000",
+    "vehicals       vehmax         1      7000         7000     7000   6100  50000",
+    "air-defenses   admax          0         -            -        -      -      -",
+    "explosions     expmax         1      9000         9000     9000   9000      -",
+    "fire           firemax        1      3000         3000     3000  40000   3000",
 ]
 missing = [r for r in want_rows if r + "\n" not in text]
-if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native('bin/cvtk.INI')}\n")
-        or missing or not text.endswith("\nImpact flashes: 1 record, with the reduced preset\n")):
+if (not text.startswith(f"Data file:     {native(GAME)}\nSettings file: {native('bin/cvtk.INI')}\n"
+                        f"Copy:          {COPY} (the game's own values)\n\n")
+        or missing or not text.endswith(
+            "\nImpact flashes: 1 record, with the normal preset\n"
+            "Impact flashes in the copy: 1 record, with the reduced preset\n"
+            'Saved option: "Reduce bullet impact flashes" cleared\n')):
     fail(f"show: {text!r}, missing rows {missing!r}")
+shown = json.loads(run(["show", "--json"])[1])
+if (shown["copy"] != {"path": COPY, "origin": "game", "foundOn": None,
+                      "values": {"aircraft": 12000, "vehicals": 6100, "air-defenses": None,
+                                 "ground-forces": None, "buildings": None, "explosions": 9000,
+                                 "smoke": None, "fire": 40000, "flash": "reduced"}}
+        or shown["saved"] != {"aircraft": 12000, "vehicals": 50000, "fire": 3000, "flash": 0}):
+    fail(f"show --json: copy {shown['copy']!r}, saved {shown['saved']!r}")
+check("show, no copy kept", ["show", "--file", "noise.bin"], 0,
+      lambda s: "\nCopy:          none kept yet\n" in s, lambda s: True)
 
 if not windows:
     # Arguments in another encoding than the locale's pass through as bytes.
@@ -549,6 +646,17 @@ if not windows:
     check("set, read-only file", ["set", "--file", GAME, "fire=5000"], 1, "",
           failure(GAME, "File access denied."))
     os.chmod(os.path.join(work, GAME), 0o644)
+
+    # Output that cannot be written is a failure, said on stderr.
+    for argv in (["--help"], ["show", "--file", GAME], ["set", "--file", "fresh.dat", "-n", "fire=6000"]):
+        with open("/dev/full", "w") as full:
+            p = subprocess.run(runner + [exe] + argv, cwd=work, stdout=full, capture_output=False,
+                               stderr=subprocess.PIPE, timeout=60)
+        if (p.returncode != 1
+                or p.stderr != b"corvtune: cannot write output: No space left on device\n"):
+            fail(f"{argv!r} to a full device: {p.returncode} {p.stderr!r}")
+        else:
+            print(f"ok: {argv!r} to a full device")
 
     # No display: one sentence, exit status 1, nothing remembered.
     nodisplay = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": None}
@@ -588,33 +696,77 @@ else:
         else:
             print("ok: corvtune.exe with streams of its own")
 
-# restore: the stock bytes back after the Saves above, the remembered
-# values gone, the remembered file kept.
+# restore: what it would put back, then the stock bytes back after the
+# changes above, the remembered values gone, the remembered file kept.
+RESTORED = ("aircraft        40000 -> 12000 feet, 2 records\n"
+            "vehicals        7000 -> 6100 feet, 1 record\n"
+            "fire            3000 -> 40000 feet, 1 record\n"
+            "impact flashes  normal -> reduced, 1 record\n"
+            f"Copy of the game's own values: {COPY}\n")
+check("restore, dry run", ["restore", "-n"], 0,
+      RESTORED + "Dry run: 9 fields would be put back; nothing was changed.\n", "")
 if not windows:
-    # On a terminal it asks; anything but y or yes keeps the file.
+    # On a terminal it asks; anything but y or yes keeps the file. With no
+    # copy there is nothing to ask.
     import pty
-    for answer, status, err_end in ((b"n\n", 1, "Nothing was restored.\n"), (b"yes\n", 0, "")):
+    for name, argv, answer, status, out, err_want in (
+            ("answered n", [], b"n\n", 1, "",
+             lambda e: e.startswith("Put back the game's own values") and e.endswith(
+                 "? The ranges you have saved since will be gone. [y/N] Nothing was restored.\n")),
+            ("answered yes", [], b"yes\n", 0, RESTORED + "9 fields put back.\n",
+             lambda e: e.startswith("Put back the game's own values") and e.endswith(
+                 "? The ranges you have saved since will be gone. [y/N] ")),
+            ("with no copy", ["--file", "generated.dat"], b"yes\n", 1, "",
+             lambda e: e == f"corvtune: There is nothing to restore: no copy of "
+                            f"{native('generated.dat')} has been kept, as this program has not "
+                            "changed it yet.\n")):
         before = digest(os.path.join(work, GAME))
         controller, terminal = pty.openpty()
         os.write(controller, answer)
-        p = subprocess.run([exe, "restore"], cwd=work, stdin=terminal, capture_output=True,
-                           timeout=60)
+        p = subprocess.run([exe, "restore"] + argv, cwd=work, stdin=terminal,
+                           capture_output=True, timeout=60)
         os.close(terminal)
         os.close(controller)
         err = p.stderr.decode()
-        if (p.returncode != status or p.stdout or not err.startswith("Put back the game's own values")
-                or not err.endswith("? The ranges you have saved since will be gone. [y/N] " + err_end)):
-            fail(f"restore on a terminal answered {answer!r}: {p.returncode} {p.stdout!r} {err!r}")
+        if p.returncode != status or p.stdout.decode() != out or not err_want(err):
+            fail(f"restore on a terminal, {name}: {p.returncode} {p.stdout!r} {err!r}")
         elif (digest(os.path.join(work, GAME)) == before) != (status == 1):
-            fail(f"restore on a terminal answered {answer!r}: the file changed or did not")
+            fail(f"restore on a terminal, {name}: the file changed or did not")
         else:
-            print(f"ok: restore on a terminal, answered {answer!r}")
+            print(f"ok: restore on a terminal, {name}")
 else:
-    check("restore", ["restore", "--yes"], 0, "", "", unchanged=False)
+    check("restore", ["restore", "--yes"], 0, RESTORED + "9 fields put back.\n", "",
+          unchanged=False)
 if open(os.path.join(work, GAME), "rb").read() != stock:
     fail("restore: the data file is not as it was before the first set")
 if values_in_ini() != f"[settings]\nstartdir={native(GAME)}\n":
     fail(f"restore: cvtk.INI holds {read_ini()!r}")
+
+# A game patch since the copy was kept: restore refuses, changing nothing,
+# and tells the way on; keep-copy replaces the copy only when told to, and
+# restore then takes the new one.
+patched = bytearray(stock)
+patched[0] ^= 0xFF
+patched[140:144] = struct.pack("<i", 15000)
+with open(os.path.join(work, GAME), "wb") as f:
+    f.write(patched)
+check("restore of a patched file", ["restore", "-y"], 1, "",
+      lambda s: s.startswith("corvtune: ") and "patched" in s and s.endswith(
+          ".\ncorvtune: to keep the data file as it is now as the copy, run: corvtune keep-copy\n"))
+check("keep-copy over a copy, not asked", ["keep-copy"], 2, "",
+      "corvtune: keep-copy replaces the copy there is, and input is not a terminal: add --yes\n"
+      + KEEP_USAGE)
+# The program changed this file before, so the new copy is only the file
+# as found.
+check("keep-copy", ["keep-copy", "--yes"], 0,
+      lambda s: re.fullmatch(r"Copy of the data file as found on \d{4}-\d\d-\d\d: "
+                             + re.escape(COPY) + r" \(kept just now\)\n", s) is not None,
+      "", unchanged=False)
+if open(os.path.join(work, GAME + ".original"), "rb").read() != bytes(patched):
+    fail("keep-copy: the copy is not the data file as it is")
+check("restore after keep-copy", ["restore", "-y", "--json"], 0,
+      lambda s: json.loads(s)["fieldsChanged"] == 0 and json.loads(s)["copy"]["origin"] == "found",
+      "", unchanged=False)
 
 shutil.rmtree(work, ignore_errors=True)
 if failures:

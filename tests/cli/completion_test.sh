@@ -35,7 +35,7 @@ expect() {
         fails=\$((fails + 1))
     fi
 }
-expect "Spiele Ordner|my objdat.dat|objdat.dat|restore|set|show|use" corvtune ""
+expect "Spiele Ordner|keep-copy|my objdat.dat|objdat.dat|restore|set|show|use" corvtune ""
 expect "--help|--version" corvtune "--"
 expect "set|show" corvtune "s"
 expect "--file|--help|--json" corvtune show ""
@@ -43,7 +43,7 @@ expect "air-defenses=|aircraft=" corvtune set "a"
 expect "vehicals=|vehicles=" corvtune set "veh"
 expect "ground-forces=" corvtune set --file objdat.dat "gr"
 expect "off|on" corvtune set aircraft=2000 --flash ""
-expect "--file|--flash|--help" corvtune set aircraft=2000 "--"
+expect "--dry-run|--file|--flash|--help|--json|--no-backup|--quiet" corvtune set aircraft=2000 "--"
 expect "objdat.dat" corvtune restore --file "obj"
 expect "Spiele Ordner" corvtune show --file "Sp"
 expect "my objdat.dat" corvtune set --file "my"

@@ -1,7 +1,9 @@
-// `corvtune set` against the main window's Save: the real program, run on one
-// copy of a data file and settings file, and the window on another copy from
-// the same start, must leave the same bytes in both files and the same copy
-// of the data file as it was.
+// `corvtune set` given all eight values and the option, against the main
+// window's Save (how a Save refused for want of rights is done again as
+// administrator): the real program, run on one copy of a data file and
+// settings file, and the window on another copy from the same start, must
+// leave the same bytes in both files and the same copy of the data file as
+// it was.
 
 #include "common/datafilepath.h"
 #include "objdata/backup.h"
@@ -35,40 +37,34 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
-    void setLeavesWhatTheWindowsSaveLeaves_data();
-    void setLeavesWhatTheWindowsSaveLeaves();
+    void setOfEveryValueLeavesWhatTheWindowsSaveLeaves_data();
+    void setOfEveryValueLeavesWhatTheWindowsSaveLeaves();
 };
 
-void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves_data()
+void TestCommandLine::setOfEveryValueLeavesWhatTheWindowsSaveLeaves_data()
 {
     QTest::addColumn<QString>("settings");     // cvtk.INI at the start; empty: none
-    QTest::addColumn<QStringList>("arguments"); // after "set --file PATH"
     QTest::addColumn<QList<int>>("fields");    // category index, value, ... set in the window
     QTest::addColumn<bool>("tick");            // the window's option ticked by a click
 
     const QString all = "[settings]\r\nacmax=50000\r\nvehmax=2000\r\nadmax=3000\r\n"
                         "gfmax=4000\r\nbldmax=5000\r\nexpmax=6000\r\nsmkmax=-5\r\n"
                         "firemax=0x2EE0\r\n";
-    QTest::newRow("values given, the option ticked")
-        << all << QStringList{"aircraft=12000", "smoke=50000", "--flash", "on"}
-        << QList<int>{0, 12000, 6, 50000} << true;
-    QTest::newRow("keys and names in any case")
-        << all + "flash=2\r\n" << QStringList{"Vehicals=7000", "GFMAX=900"}
-        << QList<int>{1, 7000, 3, 900} << false;
-    QTest::newRow("nothing given") << all + "flash=1\r\n" << QStringList{} << QList<int>{}
-                                   << false;
+    QTest::newRow("values typed, the option ticked")
+        << all << QList<int>{0, 12000, 6, 50000} << true;
+    // An option value only the settings can give passes as its number.
+    QTest::newRow("the option as remembered") << all + "flash=2\r\n" << QList<int>{1, 7000, 3, 900}
+                                             << false;
+    QTest::newRow("nothing typed") << all + "flash=1\r\n" << QList<int>{} << false;
     // The others start from the file's own values.
-    QTest::newRow("nothing remembered")
-        << QString() << QStringList{"fire=9500", "--flash", "on"} << QList<int>{7, 9500} << true;
+    QTest::newRow("nothing remembered") << QString() << QList<int>{7, 9500} << true;
     QTest::newRow("some remembered")
-        << QString("[settings]\r\nacmax=15000\r\nflash=2\r\n")
-        << QStringList{"buildings=11000"} << QList<int>{4, 11000} << false;
+        << QString("[settings]\r\nacmax=15000\r\nflash=2\r\n") << QList<int>{4, 11000} << false;
 }
 
-void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
+void TestCommandLine::setOfEveryValueLeavesWhatTheWindowsSaveLeaves()
 {
     QFETCH(QString, settings);
-    QFETCH(QStringList, arguments);
     QFETCH(QList<int>, fields);
     QFETCH(bool, tick);
 
@@ -85,17 +81,9 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
     const std::string program = dir.file("cli") + "/corvtune";
     std::filesystem::copy_file(CORV_PROGRAM, program);
 
-    QProcess cli;
-    cli.setWorkingDirectory(QString::fromStdString(dir.file("cli")));
-    cli.start(QString::fromStdString(program),
-              QStringList{"set", "--file", "objdat.dat"} + arguments);
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
-
     cvt::test::FakeDialogs dialogs;
     cvt::DataFilePath = dir.file("window") + "/objdat.dat";
+    QStringList arguments{"set", "--quiet", "--file", "objdat.dat"};
     {
         cvt::IniStore ini(dir.file("window") + "/cvtk.INI");
         TForm2 form(ini);
@@ -105,10 +93,26 @@ void TestCommandLine::setLeavesWhatTheWindowsSaveLeaves()
             form.rangeFields[static_cast<size_t>(fields[i])]->setValue(fields[i + 1]);
         if (tick)
             form.goptions->item(0)->click();
+        for (size_t i = 0; i < cvt::CategoryCount; ++i)
+            arguments << QString("%1=%2").arg(cvt::Categories[i].settingsKey)
+                             .arg(form.rangeFields[i]->value());
+        const int option = form.goptions->value();
+        arguments << "--flash"
+                  << (option == 1 ? QString("on") : option == 0 ? QString("off")
+                                                                : QString::number(option));
         form.Save1->trigger();
     }
     cvt::DataFilePath.clear();
     QCOMPARE(dialogs.errors, QStringList{});
+
+    QProcess cli;
+    cli.setWorkingDirectory(QString::fromStdString(dir.file("cli")));
+    cli.start(QString::fromStdString(program), arguments);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+    QCOMPARE(cli.readAllStandardError(), QByteArray());
 
     // The copy kept before the first change too.
     // The settings name each data file by its own identity's number.
