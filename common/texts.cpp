@@ -47,6 +47,12 @@ std::string noBackupPossible(const std::string& dataFile)
            + " could be kept, as neither its folder nor the settings folder can be written";
 }
 
+std::string noBackupKept(const std::string& dataFile)
+{
+    return "There is nothing to restore: no copy of " + dataFile
+           + " was kept when this program changed it";
+}
+
 std::string backupNotAFile(const std::string& backup)
 {
     return "The copy to restore from, " + backup + ", is not a file; nothing was changed";

@@ -37,6 +37,8 @@ std::string unableToWrite(const std::string& path);
 // Each names the files concerned; the error box adds the full stop.
 std::string noBackupYet(const std::string& dataFile);
 std::string noBackupPossible(const std::string& dataFile);
+// The file was changed without a copy (the player said to go on).
+std::string noBackupKept(const std::string& dataFile);
 std::string backupNotAFile(const std::string& backup);
 std::string backupUnreadable(const std::string& backup);
 // The copy's bytes outside the fields this program writes are not the data

@@ -423,11 +423,15 @@ std::optional<CopyInfo> findCopy(const std::string& dataFilePath, const Settings
 
 CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& settings)
 {
-    const auto copy = findCopy(dataFilePath, settings);
-    if (!copy)
+    const Target t = targetOf(dataFilePath, settings);
+    const auto copy = copyOf(t, settings);
+    if (!copy) {
+        if (changedByUs(settings, t.identity))
+            throw UserError(text::noBackupKept(dataFilePath));
         throw UserError(backupCouldBeKept(dataFilePath, settings.folder())
                             ? text::noBackupYet(dataFilePath)
                             : text::noBackupPossible(dataFilePath));
+    }
     return *copy;
 }
 

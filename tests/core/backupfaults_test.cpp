@@ -143,6 +143,44 @@ TEST_F(BackupFaults, CopyCutShortByAFullDiskLeavesNothingHalfMade)
     EXPECT_EQ(readBytes(cvt::backupPlaces(data, settingsDir + "/").inSettings), image);
 }
 
+// No room for a copy anywhere (the game and the settings on one full disk):
+// the change is refused with the reason; told to go on without a copy, it
+// changes the file and records the values; Restore then says no copy was
+// kept rather than that the file was never changed.
+TEST_F(BackupFaults, ChangeWithoutACopyWhenTheDiskIsFull)
+{
+    std::vector<Record> records(400, Record{3, 0, {1500}});
+    const std::string image = makeDataFile(records);  // 40 KB
+    const std::string result = inChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("corvtest", top.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+        std::filesystem::create_directory(gameDir);
+        std::filesystem::create_directory(settingsDir);
+        writeBytes(data, image);  // 40 of the 64 KB: no room for a copy
+        std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
+        out += readBytes(data) == image ? "\nunchanged" : "\nsaved";
+        out += "\n" + failureOf([&] {
+            const cvt::CommandResult r = cvt::saveRanges(data, Ranges, 0, ini, {.withoutCopy = true});
+            if (r.copy)
+                throw cvt::UserError("a copy is reported: " + r.copy->path);
+        });
+        out += readBytes(data) == image ? "\nunchanged" : "\nsaved";
+        out += "\n" + ini.readString(cvt::keys::Section, "acmax", "(acmax not recorded)");
+        out += "\n" + failureOf([&] { cvt::restoreDataFile(data, ini); });
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(top.path()))
+            if (entry.path().string().find(".original") != std::string::npos)
+                out += "\ncopy: " + entry.path().string();
+        return out;
+    });
+    if (result.starts_with(Skip))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "No copy of the game's own values could be kept: the disk is full\nunchanged\n"
+                      "(no failure)\nsaved\n12000\nThere is nothing to restore: no copy of "
+                          + data + " was kept when this program changed it");
+}
+
 // A Restore with nothing to put back leaves every page of the data file
 // clean, as an unchanged Save does.
 TEST_F(BackupFaults, RestoreOfAnUnchangedFileDirtiesNothing)
