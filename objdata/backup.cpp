@@ -119,8 +119,12 @@ KeepOutcome keepBackup(const BackupPlaces& places, const std::string& dataFilePa
             return {{}, beside == CreateResult::DiskFull ? text::NoCopyDiskFull
                         : beside == CreateResult::Refused ? text::NoCopyFoldersRefuse
                                                           : text::NoCopyWriteFailed};
-        platform::makeDirectories(settingsFolder);
-        const CreateResult there = platform::createFileOnce(places.inSettings, bytes, dataFilePath);
+        // A settings folder that cannot be made is one that may not be
+        // written, as the reason says.
+        const CreateResult there =
+            platform::makeDirectories(settingsFolder)
+                ? platform::createFileOnce(places.inSettings, bytes, dataFilePath)
+                : CreateResult::Refused;
         if (there == CreateResult::Created || there == CreateResult::Exists)
             return {places.inSettings, nullptr};
         if (beside == CreateResult::DiskFull || there == CreateResult::DiskFull)

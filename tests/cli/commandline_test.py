@@ -647,6 +647,41 @@ if not windows:
           failure(GAME, "File access denied."))
     os.chmod(os.path.join(work, GAME), 0o644)
 
+    # Nowhere to keep a copy (the game's folder and both settings folders
+    # refuse new files): set changes nothing and names the way on; with
+    # --no-backup it goes ahead only as far as the settings let it.
+    setpriv = shutil.which("setpriv")
+    drop = ([setpriv, "--bounding-set=-dac_override,-dac_read_search", "--"]
+            if os.geteuid() == 0 and setpriv else [])
+    if os.geteuid() != 0 or (drop and subprocess.run(drop + ["true"]).returncode == 0):
+        config = os.path.join(work, "config")
+        os.makedirs(config, exist_ok=True)
+        shutil.copy(os.path.join(work, "fresh.dat"), os.path.join(work, "game", "second.dat"))
+        folders = [os.path.join(work, "game"), bindir, config]
+        for folder in folders:
+            os.chmod(folder, 0o555)
+        before = digest(os.path.join(work, "game", "second.dat"))
+        try:
+            for argv, want_err in (
+                    (["set", "--file", "game/second.dat", "fire=6000"],
+                     "corvtune: No copy of the game's own values could be kept: neither the data "
+                     "file's folder nor the settings folder may be written.\n"
+                     "corvtune: add --no-backup to change the data file without a copy\n"),
+                    (["set", "--file", "game/second.dat", "--no-backup", "fire=6000"],
+                     f"corvtune: Unable to write to {config}/corvtune/cvtk.INI.\n")):
+                p = subprocess.run(drop + [exe] + argv, cwd=work, capture_output=True, timeout=60)
+                if p.returncode != 1 or p.stdout or p.stderr.decode() != want_err:
+                    fail(f"no place for a copy, {argv!r}: {p.returncode} {p.stdout!r} {p.stderr!r}")
+                else:
+                    print(f"ok: no place for a copy, {argv!r}")
+        finally:
+            for folder in folders:
+                os.chmod(folder, 0o755)
+        if digest(os.path.join(work, "game", "second.dat")) != before:
+            fail("no place for a copy: the data file changed")
+    else:
+        print("skip: no place for a copy: root cannot drop the capabilities that pass the modes")
+
     # Output that cannot be written is a failure, said on stderr.
     for argv in (["--help"], ["show", "--file", GAME], ["set", "--file", "fresh.dat", "-n", "fire=6000"]):
         with open("/dev/full", "w") as full:
