@@ -278,25 +278,11 @@ CommandResult applyFlashOption(const std::string& dataFilePath, int32_t optionVa
                   });
 }
 
-CommandResult saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
-                                   int32_t optionValue, const SettingsWriter& settings,
-                                   ChangeOptions options)
-{
-    return change(dataFilePath, settings, options,
-                  [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
-                      CommandResult& result) {
-                      Planned p{planSave(bytes, ranges, optionValue), {}};
-                      p.record = flashRecord(p.plan, optionValue);
-                      for (size_t i = 0; i < CategoryCount; ++i)
-                          noteRange(result, before, i, ranges[i]);
-                      noteFlash(result, before, optionValue);
-                      return p;
-                  });
-}
+namespace {
 
-CommandResult saveRanges(const std::string& dataFilePath, const RangeValues& ranges,
-                         int32_t optionValue, const SettingsWriter& settings,
-                         ChangeOptions options)
+// Save, recording the ranges in the settings or not.
+CommandResult save(const std::string& dataFilePath, const RangeValues& ranges, int32_t optionValue,
+                   const SettingsWriter& settings, ChangeOptions options, bool recordRanges)
 {
     return change(dataFilePath, settings, options,
                   [&](std::span<const unsigned char> bytes, const DataFileSummary& before,
@@ -306,12 +292,30 @@ CommandResult saveRanges(const std::string& dataFilePath, const RangeValues& ran
                       // nine writes in that order would leave.
                       p.record = flashRecord(p.plan, optionValue);
                       for (size_t i = 0; i < CategoryCount; ++i) {
-                          p.record.push_back({Categories[i].settingsKey, std::to_string(ranges[i])});
+                          if (recordRanges)
+                              p.record.push_back(
+                                  {Categories[i].settingsKey, std::to_string(ranges[i])});
                           noteRange(result, before, i, ranges[i]);
                       }
                       noteFlash(result, before, optionValue);
                       return p;
                   });
+}
+
+}  // namespace
+
+CommandResult saveRangesToDataFile(const std::string& dataFilePath, const RangeValues& ranges,
+                                   int32_t optionValue, const SettingsWriter& settings,
+                                   ChangeOptions options)
+{
+    return save(dataFilePath, ranges, optionValue, settings, options, false);
+}
+
+CommandResult saveRanges(const std::string& dataFilePath, const RangeValues& ranges,
+                         int32_t optionValue, const SettingsWriter& settings,
+                         ChangeOptions options)
+{
+    return save(dataFilePath, ranges, optionValue, settings, options, true);
 }
 
 CommandResult setValues(const std::string& dataFilePath, const ValuesToSet& values,
