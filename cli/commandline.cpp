@@ -9,6 +9,7 @@
 #include "corvversion.h"
 #include "objdata/summary.h"
 #include "platform/fileio.h"
+#include "platform/otherwriters.h"
 
 namespace cvt::cli {
 
@@ -36,6 +37,14 @@ void usageFailure(Console& console, const std::string& message, const char* usag
 {
     note(console, message);
     line(console, false, usage);
+}
+
+// After a change went through: a game already running read its values when
+// it started, and keeps them until it starts again.
+void noteIfInUse(Console& console, const std::string& dataFile)
+{
+    if (platform::anotherProcessWrites(dataFile))
+        note(console, printable(dataFile) + ": " + errorBoxText(text::SavedWhileInUse));
 }
 
 }  // namespace
@@ -102,6 +111,8 @@ Outcome runCommand(const std::vector<std::string>& args, Console& console,
             return outcome;
         case Parsed::Command::Set:
             outcome.status = runSet(p, dataFileFor(p.file, settings, subject), console, settings);
+            if (outcome.status == Success && !p.dryRun)
+                noteIfInUse(console, subject);
             return outcome;
         case Parsed::Command::Restore:
             if (!p.yes && !p.dryRun && !console.inputIsTerminal()) {
@@ -111,6 +122,8 @@ Outcome runCommand(const std::vector<std::string>& args, Console& console,
             }
             outcome.status =
                 runRestore(p, dataFileFor(p.file, settings, subject), console, settings);
+            if (outcome.status == Success && !p.dryRun)
+                noteIfInUse(console, subject);
             return outcome;
         case Parsed::Command::KeepCopy:
             outcome.status =

@@ -18,10 +18,14 @@ inline constexpr const char* TooManyOpenFiles = "Too many open files";
 inline constexpr const char* FileAccessDenied = "File access denied";
 inline constexpr const char* ReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* DiskFull = "Disk full";
-// Why access was refused when another program holds the data file; alone,
-// it is the note after a Save on systems that cannot refuse it.
+// Why access was refused when another program holds the data file.
 inline constexpr const char* DataFileInUse =
     "Another program is using the data file; if the game is running, close it and try again";
+// After a change that went through while another program had the data file
+// open for writing (where the system does not refuse it).
+inline constexpr const char* SavedWhileInUse =
+    "Saved. Another program is using the data file; if it is the game, it reads these values "
+    "when it starts, so restart it to use them";
 // "File access denied. Another program is using the data file; ..."
 std::string fileInUse();
 std::string ioError(int code);          // "I/O error %d"

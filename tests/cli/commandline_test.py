@@ -693,6 +693,23 @@ if not windows:
         else:
             print(f"ok: {argv!r} to a full device")
 
+    # The game running: a Save goes through, and says the game keeps what it
+    # read at its start when it holds the file open for writing.
+    in_use = (f"corvtune: {native(GAME)}: Saved. Another program is using the data file; if it "
+              "is the game, it reads these values when it starts, so restart it to use them.\n")
+    for held, flags, err in (("for reading", os.O_RDONLY, ""), ("for writing", os.O_WRONLY, in_use),
+                             ("for reading and writing", os.O_RDWR, in_use)):
+        holder = subprocess.Popen(
+            [sys.executable, "-c", "import os, sys; os.open(sys.argv[1], int(sys.argv[2])); "
+             "print(flush=True); sys.stdin.read()", os.path.join(work, "game", "objdat.dat"),
+             str(flags)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            holder.stdout.readline()
+            check(f"set while another program holds the file {held}",
+                  ["set", "--file", GAME, "-q", "aircraft=40000"], 0, "", err, unchanged=False)
+        finally:
+            holder.communicate(timeout=10)
+
     # No display: one sentence, exit status 1, nothing remembered.
     nodisplay = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": None}
     sentence = ("Cannot show the windows: no display is set "

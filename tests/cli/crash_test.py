@@ -15,8 +15,10 @@ refused, so plain reads and writes carry the stores):
 
   1. one uninterrupted run under strace -f -y lists the command's calls;
   2. a kill run at each call, from the first one that touches our files
-     (the calls before it, loading libraries and starting up, change no
-     file: one kill there stands for them all);
+     to the last (the calls before, loading libraries and starting up, change
+     no file: one kill there stands for them all; the calls after, looking
+     for another program that holds the data file and ending, change none
+     either, and a kill there leaves what the whole run leaves);
   3. a run for each write, sync, rename, link and mkdir of our files with
      EIO, and one with ENOSPC, failing that call alone.
 
@@ -545,6 +547,7 @@ def run_scenario(layout, scenario):
     reference = set(snapshot())
 
     start = next(i for i, (_, _, text) in enumerate(calls) if i > 0 and ours(text, layout))
+    end = max(i for i, (_, _, text) in enumerate(calls) if ours(text, layout))
     kills = repeats = conflicts = 0
     states = set()
 
@@ -557,7 +560,7 @@ def run_scenario(layout, scenario):
         states.add(key)
         next_commands(where, layout, scenario, reference)
 
-    for i in [1] + list(range(start, len(calls))):
+    for i in [1] + list(range(start, end + 1)):
         call, n, _ = calls[i]
         if refusal and call == "mmap":
             conflicts += 1  # one injection per call name: the refusal holds mmap

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -60,6 +61,56 @@ std::string inChild(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "child exited with status " + std::to_string(WEXITSTATUS(status));
     return out;
+}
+
+FileHolder::FileHolder(const std::string& path, int flags)
+{
+    int ready[2];
+    int release[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only calls safe after a fork: it tells whether the file is open,
+        // then waits for the end of the release pipe.
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        const char answer = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        ::close(ready[1]);
+        char byte;
+        while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    pid_ = pid;
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char answer = 'n';
+    ssize_t n;
+    while ((n = ::read(ready[0], &answer, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    if (n != 1 || answer != 'y') {
+        this->~FileHolder();
+        throw std::runtime_error("the child could not open " + path);
+    }
+}
+
+FileHolder::~FileHolder()
+{
+    if (release_ >= 0)
+        ::close(release_);
+    release_ = -1;
+    if (pid_ > 0)
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    pid_ = -1;
 }
 
 uint64_t bytesDirtiedByThisProcess()

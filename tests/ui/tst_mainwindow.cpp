@@ -5,6 +5,7 @@
 #include "common/datafilepath.h"
 #include "platform/datafile.h"
 #include "settings/cvtkini.h"
+#include "support/processes.h"
 #include "support/testfiles.h"
 #include "ui/qt/cvtk2.h"
 #include "ui/qt/dialogs.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -33,12 +35,14 @@ namespace {
 class RecordingDialogs : public cvt::ui::Dialogs {
 public:
     QStringList errors;
+    QStringList warnings;
     QStringList modals;        // object names of the modal dialogs run
     QString modalTitle;
     int modalEffectDelay = -1;
     bool modalWasModal = false;
 
     void errorBox(QWidget*, const QString&, const QString& text) override { errors << text; }
+    void warningBox(QWidget*, const QString&, const QString& text) override { warnings << text; }
     std::optional<QString> openFile(QWidget*, const cvt::ui::OpenFileRequest&) override
     {
         return std::nullopt;
@@ -114,6 +118,8 @@ private slots:
     void tickingThenClearingWritesTwiceAndLeavesFlashZero();
     void saveFromTheMenuReadsTheNumberAsTyped();
     void saveOnAReadOnlyDataFileChangesNothing();
+    void saveWhileAnotherProgramHoldsTheFile_data();
+    void saveWhileAnotherProgramHoldsTheFile();
     void aboutRunsTheAboutBoxModally();
 
 private:
@@ -352,6 +358,7 @@ void TestMainWindow::saveFromTheMenuReadsTheNumberAsTyped()
     QCOMPARE(ini->readInteger("settings", "acmax", 0), 45000);
     QCOMPARE(ini->readInteger("settings", "firemax", 0), 1000);
     QVERIFY(dialogs.errors.isEmpty());
+    QVERIFY(dialogs.warnings.isEmpty());
 
     // Leaving the field afterwards brings it into range.
     QTest::keyClick(aircraft, Qt::Key_Tab);
@@ -385,6 +392,36 @@ void TestMainWindow::saveOnAReadOnlyDataFileChangesNothing()
     QCOMPARE(textsAfter, textsBefore);
     QCOMPARE(form.goptions->value(), 1);
     QVERIFY(form.isVisible());
+}
+
+void TestMainWindow::saveWhileAnotherProgramHoldsTheFile_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("notes");
+    const QStringList inUse{
+        "Saved. Another program is using the data file; if it is the game, it reads these "
+        "values when it starts, so restart it to use them."};
+    QTest::newRow("held for reading") << O_RDONLY << QStringList();
+    QTest::newRow("held for writing") << O_WRONLY << inUse;
+    QTest::newRow("held for reading and writing") << O_RDWR << inUse;
+}
+
+// The Save goes through; the note comes after it, and only when a running
+// game could be writing the file (and so keeps what it read at its start).
+void TestMainWindow::saveWhileAnotherProgramHoldsTheFile()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, notes);
+    const cvt::test::FileHolder game(data, flags);
+    TForm2 form(*ini);
+    RangeField* aircraft = field(form, "LMDSpinEdit5");
+    aircraft->setValue(25000);
+
+    form.Save1->trigger();
+
+    QCOMPARE(cvt::test::fieldAt(cvt::test::readBytes(data), rangeOffset(AircraftRecord)), 25000);
+    QCOMPARE(dialogs.warnings, notes);
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestMainWindow::aboutRunsTheAboutBoxModally()

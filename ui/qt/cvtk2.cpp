@@ -5,6 +5,7 @@
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "objdata/startvalues.h"
+#include "platform/otherwriters.h"
 #include "settings/cvtkini.h"
 #include "ui/qt/accessiblenames.h"
 #include "ui/qt/datafiledialog.h"
@@ -47,6 +48,15 @@ bool ask(QWidget* owner, const std::string& question)
                                       qtext(question.c_str()));
 }
 
+// After a change went through: a game already running read its values when
+// it started, and keeps them until it starts again.
+void noteIfInUse(QWidget* owner)
+{
+    if (cvt::platform::anotherProcessWrites(cvt::DataFilePath))
+        cvt::ui::dialogs().warningBox(owner, qtext(cvt::text::ApplicationTitle),
+                                      qtext(cvt::errorBoxText(cvt::text::SavedWhileInUse).c_str()));
+}
+
 // Runs a command that changes the data file. When no copy of the file can
 // be kept, nothing has changed yet: the player is asked, and only a Yes
 // lets the command go on without one.
@@ -56,9 +66,11 @@ void changeDataFile(QWidget* owner, Command&& command)
     try {
         command(cvt::ChangeOptions{});
     } catch (const cvt::NoCopyKept& e) {
-        if (ask(owner, e.what() + std::string(cvt::text::NoCopyQuestionSuffix)))
-            command(cvt::ChangeOptions{.withoutCopy = true});
+        if (!ask(owner, e.what() + std::string(cvt::text::NoCopyQuestionSuffix)))
+            return;
+        command(cvt::ChangeOptions{.withoutCopy = true});
     }
+    noteIfInUse(owner);
 }
 
 QAction* addMenuCommand(QMenuBar* bar, const layout::Control& item)
@@ -257,6 +269,7 @@ void TForm2::Restore1Click()
             return;
         }
         showDataFile();
+        noteIfInUse(this);
     });
 }
 
