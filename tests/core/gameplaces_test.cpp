@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -225,6 +230,58 @@ TEST(GamePlaces, UnreadableFoldersAreSkipped)
     env.home = home.string();
     EXPECT_EQ(cvt::findGamePlaces(env),
               std::vector<std::string>{(home / ".local/share/Steam").string()});
+}
+
+// A search held by a place that does not answer (a FIFO stands for a dead
+// mount: its open waits in the kernel until a writer comes) keeps each
+// caller for the deadline only, and while it is held no second search
+// starts behind it; once it has ended, the next call searches anew.
+TEST(GamePlacesWithin, ASearchStillHeldIsJoinedNotRepeated)
+{
+    cvt::test::TempDir dir;
+    const std::string answering = dir.file("prefix/drive_c");
+    const std::string stopped = dir.file("mount");
+    ASSERT_EQ(::mkfifo(stopped.c_str(), 0600), 0);
+    // Shared with the search's thread, which outlives a failed test.
+    struct Counts {
+        std::atomic<int> searches{0};
+        std::atomic<bool> ended{false};
+    };
+    const auto counts = std::make_shared<Counts>();
+    const cvt::PlaceSearch search = [=](const cvt::PlaceEnvironment&,
+                                        const cvt::PlaceFound& found) {
+        ++counts->searches;
+        found(answering);
+        if (const int fd = ::open(stopped.c_str(), O_RDONLY); fd >= 0)
+            ::close(fd);
+        found(stopped);
+        counts->ended = true;
+    };
+    constexpr auto deadline = std::chrono::milliseconds(200);
+
+    for (const char* call : {"first call", "call while it is held", "and again"}) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto places = cvt::findGamePlacesWithin({}, search, deadline);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(places, std::vector<std::string>{answering}) << call;
+        EXPECT_GE(took, deadline - std::chrono::milliseconds(20)) << call;
+        EXPECT_LT(took, deadline + std::chrono::seconds(2)) << call;
+        EXPECT_EQ(counts->searches, 1) << call;
+    }
+
+    // The mount answers: the search ends, and the next call starts another.
+    const int writer = ::open(stopped.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    cvt::findPlacesWithin([](const cvt::PlaceFound&) {}, std::chrono::seconds(10));  // joins it
+    ASSERT_TRUE(counts->ended);
+    const auto again = cvt::findGamePlacesWithin(
+        {}, [=](const cvt::PlaceEnvironment&, const cvt::PlaceFound& found) {
+            ++counts->searches;
+            found("/again");
+        });
+    EXPECT_EQ(again, std::vector<std::string>{"/again"});
+    EXPECT_EQ(counts->searches, 2);
 }
 
 TEST(SteamLibraryPaths, ReadsPathKeysWithEscapesAndComments)
