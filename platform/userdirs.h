@@ -21,8 +21,17 @@ std::string configHome(const char* xdgConfigHome, const char* home);
 // The folder this program keeps its settings in when they cannot live
 // beside it, with a trailing separator: on Windows "Corvtune\" in the
 // roaming application data folder, elsewhere "corvtune/" in configHome() of
-// the current environment.
+// the current environment; but for a run as root where that belongs to
+// another user (see belongsToAnotherUser), "corvtune/" in root's own
+// ".config".
 std::string userSettingsDirectory();
+
+// True for a run as root when `path`, or the nearest folder above it that
+// exists, is owned by another user: sudo keeps the user's HOME or runs a
+// portable copy of theirs. Such a run never creates or replaces anything
+// there, as the user's own later runs could then not replace or remove it.
+// Always false on Windows, where an elevated run is still the same user.
+bool belongsToAnotherUser(const std::string& path);
 
 // Creates `directory` and any missing parents, new ones readable by their
 // owner alone, each synced into its parent. True when it exists as a
@@ -35,6 +44,7 @@ struct ProgramFolder {
     bool writable = false;      // this run may create files there
     bool elevatedOnly = false;  // Windows: only because this run is elevated
     bool installPrefix = false; // POSIX: the bin folder of an install prefix
+    bool anotherUsers = false;  // POSIX: a run as root, the folder another user's
 };
 
 // The running program's folder, as the settings rule sees it.

@@ -15,6 +15,7 @@ std::string settingsFolderFor(const platform::ProgramFolder& program,
                               const std::string& userFolder)
 {
     const bool portable = program.writable && !program.elevatedOnly && !program.installPrefix
+                          && !program.anotherUsers
                           && !platform::isSystemLocation(program.path, systemFolders);
     return portable ? program.path : userFolder;
 }

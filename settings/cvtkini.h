@@ -32,10 +32,11 @@ struct StringKey {
 // The folder of the settings file: the program's own folder (a portable
 // copy: the build folder, a folder of the player's own, the game's folder)
 // when this run may write there, a normal run of the same user could too,
-// and it is no system or install location; else `userFolder`. So an
-// elevated and a normal run, or root and a user running an installed copy,
-// each use the one file of their user, and a cvtk.INI in a system or
-// install location is never written.
+// it is no system or install location, and it is not another user's folder
+// that root runs in; else `userFolder`. So an elevated and a normal run, or
+// root and a user running an installed or portable copy, each use the one
+// file of their user, and a cvtk.INI in a system or install location is
+// never written.
 std::string settingsFolderFor(const platform::ProgramFolder& program,
                               const std::vector<std::string>& systemFolders,
                               const std::string& userFolder);

@@ -216,6 +216,21 @@ void removeLeftovers(const std::string& folder)
     }
 }
 
+namespace {
+
+// A file a run as root makes in another user's folder (a copy of the data
+// file beside their game, a temporary file) becomes that user's at once, so
+// their own runs can replace it, remove it, or clear it away as a leftover.
+void giveToFolderOwner(int fd, const std::string& path)
+{
+    struct stat folder {};
+    if (::geteuid() == 0 && ::stat(parentDirectory(path).c_str(), &folder) == 0
+        && folder.st_uid != 0)
+        (void)!::fchown(fd, folder.st_uid, folder.st_gid);
+}
+
+}  // namespace
+
 int createBeside(const std::string& path, std::string& created)
 {
     removeLeftovers(parentDirectory(path));
@@ -235,6 +250,7 @@ int createBeside(const std::string& path, std::string& created)
                 continue;
             return -1;
         }
+        giveToFolderOwner(fd, path);
         // Another run's cleanup may have found it unlocked in the instant
         // before the lock: a file it removed is no use, so take another
         // name. Where the file system has no locks, no cleanup removes it.
@@ -255,7 +271,10 @@ int createBeside(const std::string& path, std::string& created)
 int createUnnamedBeside(const std::string& path)
 {
 #ifdef O_TMPFILE
-    return ::open(parentDirectory(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(parentDirectory(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        giveToFolderOwner(fd, path);
+    return fd;
 #else
     (void)path;
     errno = EOPNOTSUPP;

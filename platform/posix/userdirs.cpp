@@ -59,7 +59,31 @@ std::string configHome(const char* xdgConfigHome, const char* home)
 
 std::string userSettingsDirectory()
 {
-    return configHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) + "/corvtune/";
+    const std::string own =
+        configHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) + "/corvtune/";
+    if (!belongsToAnotherUser(own))
+        return own;
+    // Root's own, whatever the environment says: both of its folders led
+    // into the user's.
+    const passwd* pw = ::getpwuid(0);
+    const std::string home = pw && isAbsolute(pw->pw_dir) ? pw->pw_dir : "/root";
+    return withoutTrailingSlashes(home) + "/.config/corvtune/";
+}
+
+bool belongsToAnotherUser(const std::string& path)
+{
+    if (::geteuid() != 0)
+        return false;
+    // The nearest folder that exists: where a run would make what is missing.
+    std::string at = withoutTrailingSlashes(path);
+    struct stat st {};
+    while (::stat(at.c_str(), &st) != 0) {
+        const size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos || at == "/")
+            return false;
+        at = slash == 0 ? std::string("/") : at.substr(0, slash);
+    }
+    return st.st_uid != 0;
 }
 
 bool makeDirectories(const std::string& directory)
@@ -85,6 +109,7 @@ ProgramFolder programFolder()
     folder.path = executableDirectory();
     folder.writable = directoryWritable(folder.path);
     folder.installPrefix = isInstallPrefixBin(folder.path);
+    folder.anotherUsers = belongsToAnotherUser(folder.path);
     return folder;  // root is a user of its own here: no elevated-only folders
 }
 

@@ -137,6 +137,11 @@ std::string userSettingsDirectory()
     return cvt::narrow(withoutTrailingSeparators(appData)) + "\\Corvtune\\";
 }
 
+bool belongsToAnotherUser(const std::string&)
+{
+    return false;  // an elevated run is the same user; elevatedOnly covers its folders
+}
+
 bool makeDirectories(const std::string& directory)
 {
     const std::wstring path = withoutTrailingSeparators(cvt::widen(directory));

@@ -53,6 +53,7 @@ const PlaceCase Cases[] = {
     {"a_bin_folder_of_ones_own", {"/home/p/bin/", true, false, false}, true},
     {"folder_named_like_usr_is_not_it", {"/usr2/corvtune/", true, false}, true},
     {"folder_ending_in_bin_is_not_one", {"/home/p/cabin/", true, false}, true},
+    {"users_portable_copy_run_as_root", {"/home/p/corvtune/", true, false, false, true}, false},
 };
 #endif
 
