@@ -25,13 +25,30 @@ cp "$sample" "$work/objdat.dat"
 winpath=$(winepath -w "$work/objdat.dat" 2>/dev/null)
 printf '[settings]\r\nstartdir=%s\r\nacmax=12000\r\n' "$winpath" >"$work/cvtk.INI"
 
+# Whether a window whose title matches $1, case and all, is on screen.
+shown() {
+    local id name
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        [[ $name =~ $1 ]] && return 0
+    done
+    return 1
+}
+
 # Waits for a window of that title to be on screen; prints its id.
+# xdotool matches titles without regard to case, and the splash's title
+# differs from the main window's only in one letter's case: each candidate's
+# title is matched again here, case and all.
 wait_for() {
+    local id name
     for _ in $(seq 1 300); do
-        if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+        for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+            name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+            if [[ $name =~ $1 ]]; then
+                echo "$id"
+                return 0
+            fi
+        done
         sleep 0.1
     done
     echo "window '$1' did not appear" >&2
@@ -42,18 +59,40 @@ cd "$work"
 wine corvtune.exe &
 pid=$!
 
+# Presses a key in the window whose title matches $1 until the window is
+# gone. Under a busy machine Wine may replace a window's X window just after
+# it shows, and a key sent then goes nowhere: the window is looked up and
+# the key sent again, a few times at most.
+press() {
+    local id
+    for _ in 1 2 3 4 5; do
+        id=$(wait_for "$1") || return 1
+        sleep 0.5
+        # Typed on the server's keyboard (XTEST) into the focused window, not
+        # sent to the window alone: a key sent alone is never released for
+        # Wine when the program ends on it, and a Wine server kept between
+        # runs would carry the held key into the next program.
+        xdotool windowfocus --sync "$id" key "$2" 2>/dev/null || true
+        for _ in $(seq 1 30); do
+            if ! shown "$1"; then
+                return 0
+            fi
+            sleep 0.1
+        done
+    done
+    echo "window '$1' did not take $2" >&2
+    return 1
+}
+
 wait_for '^Corvane 3d Graphics Tweak Utility$' >/dev/null
 echo "splash shown"
-welcome=$(wait_for '4JUN01$')
+wait_for '4JUN01$' >/dev/null
 echo "welcome window shown"
-sleep 0.5
-xdotool key --window "$welcome" Return
-main=$(wait_for '^Corvane 3D Graphics Tweak Utility$')
+press '4JUN01$' Return
+wait_for '^Corvane 3D Graphics Tweak Utility$' >/dev/null
 echo "main window shown"
-sleep 0.5
-xdotool key --window "$main" alt+F4
-
-for _ in $(seq 1 100); do
+press '^Corvane 3D Graphics Tweak Utility$' alt+F4
+for _ in $(seq 1 50); do
     if ! kill -0 "$pid" 2>/dev/null; then
         break
     fi

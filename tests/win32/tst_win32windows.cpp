@@ -662,7 +662,7 @@ TEST_F(Win32Windows, RefusedCommandsAreOfferedAsAdministratorOnlyWhereThatHelps)
         ASSERT_EQ(dialogs.elevatedRuns.size(), 1u);
         EXPECT_EQ(dialogs.elevatedOwners.back(), form2.hwnd());
         const std::vector<std::string> expected{
-            "set", "--file", game.dataPath, "acmax=12000", "vehmax=1000", "admax=1000",
+            "set", "--quiet", "--file", game.dataPath, "acmax=12000", "vehmax=1000", "admax=1000",
             "gfmax=1000", "bldmax=1000", "expmax=1000", "smkmax=1000", "firemax=1000",
             "--flash", "off"};
         EXPECT_EQ(argumentsOf(dialogs.elevatedRuns[0]), expected);
