@@ -89,7 +89,7 @@ mkdir -p "$home/.config/corvtune"
 printf '[settings]\nstartdir=/home/player/game/objdat.dat\n' >"$home/.config/corvtune/cvtk.INI"
 in_root "$b/bin/corvtune" set aircraft=12345 >"$work/set.log" 2>&1 || fail "set: $(cat "$work/set.log")"
 shown=$(in_root "$b/bin/corvtune" show 2>&1) || fail "show: $shown"
-echo "$shown" | grep -Eq '^aircraft +acmax +[0-9]+ +12345 +12345 +12345$' || fail "show after set: $shown"
+echo "$shown" | grep -Eq '^aircraft +acmax +[0-9]+ +12345 +12345 +12345 +[0-9-]+ +12345$' || fail "show after set: $shown"
 echo "$shown" | grep -qx 'Settings file: /home/player/.config/corvtune/cvtk.INI' ||
     fail "the bundle keeps its settings elsewhere: $shown"
 echo "bundle on Debian $suite without Qt: --version, set, show"

@@ -124,7 +124,7 @@ mkdir "$drive/game"
 cp "$root/sample/objdat.dat" "$drive/game/objdat.dat"
 run "$com" set --file 'C:\game\objdat.dat' aircraft=12345 >/dev/null || fail "corvtune.com set failed"
 shown=$(run "$com" show --file 'C:\game\objdat.dat')
-echo "$shown" | grep -Eq '^aircraft +acmax +[0-9]+ +12345 +12345 +12345$' ||
+echo "$shown" | grep -Eq '^aircraft +acmax +[0-9]+ +12345 +12345 +12345 +[0-9-]+ +12345$' ||
     fail "the data file does not hold 12345 for aircraft: $shown"
 echo "$shown" | grep -qx 'Settings file: C:\\users\\'"$winuser"'\\AppData\\Roaming\\Corvtune\\cvtk.INI' ||
     fail "the installed program's settings are not in %APPDATA%\\Corvtune: $shown"
