@@ -16,6 +16,11 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+# Under a Wayland compositor Qt's EGL buffer integration loads Mesa's
+# software driver, which leaks an allocation of its own and is unloaded
+# before the leak check: the report names no library to suppress. Our
+# windows draw without OpenGL, so this run goes without that integration.
+export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?

@@ -304,6 +304,7 @@ table = [
     ("help of show", ["show", "-h"], 0, help_of("show"), ""),
     ("help of restore", ["restore", "--help"], 0, help_of("restore"), ""),
     ("help of use", ["use", "--help"], 0, help_of("use"), ""),
+    ("help of keep-copy", ["keep-copy", "-h"], 0, help_of("keep-copy"), ""),
     ("help after --", ["--", "--help"], 2, "",
      'corvtune: "--help" is neither a command nor an existing file\n' + USAGE),
     ("version with another word", ["--version", "extra"], 2, "",
@@ -446,7 +447,7 @@ if read_ini() is not None:
     fail("the failed commands created cvtk.INI")
 
 # Every help fits a terminal of 80 columns.
-for command in ([], ["use"], ["show"], ["set"], ["restore"]):
+for command in ([], ["use"], ["show"], ["set"], ["restore"], ["keep-copy"]):
     wide = [l for l in run(command + ["--help"])[1].splitlines() if len(l) > 80]
     if wide:
         fail(f"help of {command}: lines wider than 80 columns: {wide!r}")
