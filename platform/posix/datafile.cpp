@@ -145,7 +145,12 @@ struct DataFile::Impl {
             done += static_cast<size_t>(n);
         }
     }
-    void cutTo(int64_t end) { (void)::ftruncate(file.get(), static_cast<off_t>(end)); }
+    void cutTo(int64_t end)
+    {
+        // Best effort: the caller reports the file's wrong size either way.
+        if (::ftruncate(file.get(), static_cast<off_t>(end)) != 0) {
+        }
+    }
 };
 
 DataFile::DataFile(const std::string& path) : impl_(std::make_unique<Impl>())

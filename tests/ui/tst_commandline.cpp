@@ -117,12 +117,15 @@ void TestCommandLine::setOfEveryValueLeavesWhatTheWindowsSaveLeaves()
     // The copy kept before the first change too.
     // The settings name each data file by its own identity's number.
     const auto withoutNumber = [&](const char* side, const char* file) {
-        std::string text = cvt::test::readBytes(dir.file(side) + file);
+        const std::string text = cvt::test::readBytes(dir.file(side) + file);
         const std::string number = cvt::identityNumber(
             cvt::platform::fileIdentity(dir.file(side) + "/objdat.dat"));
-        for (size_t at; (at = text.find(number)) != std::string::npos;)
-            text.replace(at, number.size(), "N");
-        return text;
+        std::string out;
+        size_t from = 0;
+        for (size_t at; (at = text.find(number, from)) != std::string::npos;
+             from = at + number.size())
+            out.append(text, from, at - from).append("N");
+        return out.append(text, from);
     };
     for (const char* file : {"/objdat.dat", "/cvtk.INI", "/objdat.dat.original"})
         QVERIFY2(withoutNumber("cli", file) == withoutNumber("window", file), file);
