@@ -5,18 +5,21 @@
 
 namespace cvt::cli {
 
+void Console::writeTo(platform::Stream stream, std::string_view text)
+{
+    auto failed = platform::writeStream(stream, text);
+    if (failed && !writeFailure_)
+        writeFailure_ = std::move(failed);
+}
+
 void StandardConsole::out(std::string_view text)
 {
-    auto failed = platform::writeStream(platform::Stream::Out, text);
-    if (failed && !failure_)
-        failure_ = std::move(failed);
+    writeTo(platform::Stream::Out, text);
 }
 
 void StandardConsole::err(std::string_view text)
 {
-    auto failed = platform::writeStream(platform::Stream::Err, text);
-    if (failed && !failure_)
-        failure_ = std::move(failed);
+    writeTo(platform::Stream::Err, text);
 }
 
 bool StandardConsole::inputIsTerminal()

@@ -2,6 +2,8 @@
 // Where the command line writes and whom it asks: the process's standard
 // streams, or a test's stand-in.
 
+#include "platform/console.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,14 @@ public:
     virtual bool inputIsTerminal() = 0;
     virtual std::optional<std::string> readLine() = 0;
     // Why a write to stdout or stderr failed, the first time one did.
-    virtual std::optional<std::string> writeFailure() const { return std::nullopt; }
+    std::optional<std::string> writeFailure() const { return writeFailure_; }
+
+protected:
+    // Writes to a standard stream of the process, keeping the first failure.
+    void writeTo(platform::Stream stream, std::string_view text);
+
+private:
+    std::optional<std::string> writeFailure_;
 };
 
 // The process's standard streams.
@@ -26,10 +35,6 @@ public:
     void err(std::string_view text) override;
     bool inputIsTerminal() override;
     std::optional<std::string> readLine() override;
-    std::optional<std::string> writeFailure() const override { return failure_; }
-
-private:
-    std::optional<std::string> failure_;
 };
 
 // One line to stdout or stderr.

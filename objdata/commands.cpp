@@ -110,15 +110,42 @@ CopyInfo originNow(const Target& t, const SettingsWriter& settings)
     return copy;
 }
 
+// Whether new files may be made in the data file's folder now.
+bool dataFolderWritable(const std::string& dataFilePath)
+{
+    const std::string folder = directoryPart(dataFilePath);
+    return platform::directoryWritable(folder.empty() ? std::string(".") : folder);
+}
+
 // Where keepBackup would put a first copy now: beside the file when its
 // folder may be written, else in the settings folder.
 std::string wouldKeepAt(const BackupPlaces& places, const std::string& dataFilePath)
 {
-    const std::string folder = directoryPart(dataFilePath);
-    if (places.inSettings.empty()
-        || platform::directoryWritable(folder.empty() ? std::string(".") : folder))
+    if (places.inSettings.empty() || dataFolderWritable(dataFilePath))
         return places.beside;
     return places.inSettings;
+}
+
+// Whose field a store at `offset` of the file image writes: an impact-flash
+// record's, one of the eight categories' (its index), or neither.
+struct FieldOwner {
+    bool flash = false;
+    int category = -1;
+};
+FieldOwner ownerOf(std::span<const unsigned char> bytes, int64_t offset)
+{
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (offset < layout::HeaderSize)
+        return {};
+    const int64_t base =
+        layout::HeaderSize + (offset - layout::HeaderSize) / layout::RecordSize * layout::RecordSize;
+    if (base + layout::CodeOffset + 4 > size)
+        return {};
+    const int32_t code = fieldAt(bytes.data() + base + layout::CodeOffset);
+    if (code == FlashCategoryCode && base + layout::SubCodeOffset + 4 <= size
+        && fieldAt(bytes.data() + base + layout::SubCodeOffset) == FlashSubCode)
+        return {true, -1};
+    return {false, categoryIndexOrNone(code)};
 }
 
 std::optional<size_t> presetIndex(const FlashPreset& preset)
@@ -246,17 +273,10 @@ void keepNamedOnly(StorePlan& plan, std::span<const unsigned char> bytes, const 
 {
     auto& stores = plan.stores;
     const auto unnamed = [&](const platform::FieldStore& s) {
-        const int64_t base =
-            layout::HeaderSize
-            + (s.offset - layout::HeaderSize) / layout::RecordSize * layout::RecordSize;
-        const int32_t code = fieldAt(bytes.data() + base + layout::CodeOffset);
-        const bool flash = code == FlashCategoryCode
-                           && base + layout::SubCodeOffset + 4 <= static_cast<int64_t>(bytes.size())
-                           && fieldAt(bytes.data() + base + layout::SubCodeOffset) == FlashSubCode;
-        if (flash)
+        const FieldOwner owner = ownerOf(bytes, s.offset);
+        if (owner.flash)
             return !values.option;
-        const int index = categoryIndexOrNone(code);
-        return index < 0 || !values.ranges[static_cast<size_t>(index)];
+        return owner.category < 0 || !values.ranges[static_cast<size_t>(owner.category)];
     };
     stores.erase(std::remove_if(stores.begin(), stores.end(), unnamed), stores.end());
     if (!values.option)
@@ -413,8 +433,7 @@ bool copyFits(std::span<const unsigned char> now, std::span<const unsigned char>
 // because nothing changed the file yet.
 bool backupCouldBeKept(const std::string& dataFilePath, const std::string& settingsFolder)
 {
-    const std::string folder = directoryPart(dataFilePath);
-    return platform::directoryWritable(folder.empty() ? std::string(".") : folder)
+    return dataFolderWritable(dataFilePath)
            || (!settingsFolder.empty() && platform::directoryWritable(settingsFolder));
 }
 
@@ -425,9 +444,11 @@ std::optional<CopyInfo> findCopy(const std::string& dataFilePath, const Settings
     return copyOf(targetOf(dataFilePath, settings), settings);
 }
 
-CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& settings)
+namespace {
+
+CopyInfo copyToRestore(const Target& t, const std::string& dataFilePath,
+                       const SettingsWriter& settings)
 {
-    const Target t = targetOf(dataFilePath, settings);
     const auto copy = copyOf(t, settings);
     if (!copy) {
         if (changedByUs(settings, t.identity))
@@ -437,6 +458,13 @@ CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& se
                             : text::noBackupPossible(dataFilePath));
     }
     return *copy;
+}
+
+}  // namespace
+
+CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& settings)
+{
+    return copyToRestore(targetOf(dataFilePath, settings), dataFilePath, settings);
 }
 
 namespace {
@@ -449,24 +477,12 @@ void noteRestored(CommandResult& result, std::span<const unsigned char> now,
 {
     const DataFileSummary before = summarizeDataFile(now);
     const DataFileSummary after = summarizeDataFile(original);
-    const int64_t size = static_cast<int64_t>(now.size());
     for (const platform::FieldStore& s : plan.stores) {
-        if (s.offset < layout::HeaderSize)
-            continue;
-        const int64_t base =
-            layout::HeaderSize
-            + (s.offset - layout::HeaderSize) / layout::RecordSize * layout::RecordSize;
-        if (base + layout::SubCodeOffset + 4 > size)
-            continue;
-        const int32_t code = fieldAt(now.data() + base + layout::CodeOffset);
-        if (code == FlashCategoryCode
-            && fieldAt(now.data() + base + layout::SubCodeOffset) == FlashSubCode) {
+        const FieldOwner owner = ownerOf(now, s.offset);
+        if (owner.flash) {
             result.flash = FlashChange{before.flashRecords, before.flashPreset, after.flashPreset};
-            continue;
-        }
-        const int index = categoryIndexOrNone(code);
-        if (index >= 0) {
-            const auto i = static_cast<size_t>(index);
+        } else if (owner.category >= 0) {
+            const auto i = static_cast<size_t>(owner.category);
             result.ranges[i] = RangeChange{before.categories[i].records,
                                            before.categories[i].mostCommon,
                                            after.categories[i].mostCommon};
@@ -480,7 +496,7 @@ CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWri
                               ChangeOptions options)
 {
     const Target t = targetOf(dataFilePath, settings);
-    const CopyInfo copy = copyToRestore(dataFilePath, settings);
+    const CopyInfo copy = copyToRestore(t, dataFilePath, settings);
     if (platform::entryKind(copy.path) != platform::EntryKind::File)
         throw UserError(text::backupNotAFile(copy.path));
     std::string original;

@@ -37,18 +37,15 @@ public:
                           | (status == cvt::cli::Success ? MB_ICONINFORMATION : MB_ICONERROR));
     }
 
-    std::optional<std::string> writeFailure() const override { return failure_; }
-
 private:
     void write(cvt::platform::Stream stream, std::string_view text)
     {
-        if (!cvt::platform::streamAvailable(stream))
+        if (cvt::platform::streamAvailable(stream))
+            writeTo(stream, text);
+        else
             held_ += text;
-        else if (auto failed = cvt::platform::writeStream(stream, text); failed && !failure_)
-            failure_ = std::move(failed);
     }
     std::string held_;
-    std::optional<std::string> failure_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ what runs it (Wine for the Windows build). Windows programs see the scratch
 folder as drive Z:.
 """
 
+import datafiles
 import hashlib
 import json
 import os
@@ -53,17 +54,7 @@ PRESETS = {"normal": [299, 678, 1780, 5547, 21167], "reduced": [5, 8, 11, 15, 20
 
 def data_file(records, count=None):
     """records: (code, sub-code, [range 1..5]); every opaque byte is filler."""
-    header = bytearray(random.Random(1).randbytes(100))
-    header[20:22] = struct.pack("<H", len(records) if count is None else count)
-    out = bytearray(header)
-    filler = random.Random(2)
-    for code, sub, ranges in records:
-        rec = bytearray(filler.randbytes(100))
-        rec[0:8] = struct.pack("<ii", code, sub)
-        for i, v in enumerate(ranges):
-            rec[40 + 4 * i:44 + 4 * i] = struct.pack("<i", v)
-        out += rec
-    return bytes(out)
+    return datafiles.image(records, random.Random(1).randbytes, random.Random(2).randbytes, count)
 
 
 def field(data, offset):

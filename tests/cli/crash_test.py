@@ -38,6 +38,7 @@ reported but do not fail the test until they are turned on there (or with
 --pending).
 """
 
+import datafiles
 import hashlib
 import multiprocessing
 import os
@@ -108,7 +109,7 @@ CATEGORY_CODES = {"acmax": 3, "vehmax": 6, "admax": 7, "gfmax": 8, "bldmax": 9, 
 NAMES = {"aircraft": "acmax", "fire": "firemax"}
 PRESETS = {"normal": ([299, 678, 1780, 5547, 21167], 0), "reduced": ([5, 8, 11, 15, 20], 1),
            "other": ([5, 10, 15, 20, 25], 0)}
-RECORD = 100
+RECORD = datafiles.RECORD
 
 
 def make_stock():
@@ -119,15 +120,7 @@ def make_stock():
                (8, 0, [3000]), (9, 0, [3000]), (12, 0, [3000]), (13, 0, [3000]), (18, 0, [3000]),
                (18, 1, [4000]), (12, 8, PRESETS["normal"][0]), (12, 8, PRESETS["other"][0]),
                (5, 0, [777])]
-    out = bytearray(rng.randbytes(100))
-    out[20:22] = struct.pack("<H", len(records))
-    for code, sub, ranges in records:
-        rec = bytearray(rng.randbytes(RECORD))
-        rec[0:8] = struct.pack("<ii", code, sub)
-        for i, v in enumerate(ranges):
-            rec[40 + 4 * i:44 + 4 * i] = struct.pack("<i", v)
-        out += rec
-    return bytes(out)
+    return datafiles.image(records, rng.randbytes, rng.randbytes)
 
 
 STOCK = make_stock()

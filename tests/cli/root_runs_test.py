@@ -13,11 +13,11 @@ the test's own, so root's real settings are never touched. Skipped (77)
 when not root or when no such namespace can be made.
 """
 
+import datafiles
 import os
 import pwd
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -52,15 +52,7 @@ def data_file():
     rng = random.Random(5)
     records = [(3, 0, [3000]), (3, 1, [5000]), (18, 0, [4000]), (12, 8, [299, 678, 1780, 5547,
                                                                           21167])]
-    out = bytearray(rng.randbytes(100))
-    out[20:22] = struct.pack("<H", len(records))
-    for code, sub, ranges in records:
-        rec = bytearray(rng.randbytes(100))
-        rec[0:8] = struct.pack("<ii", code, sub)
-        for i, v in enumerate(ranges):
-            rec[40 + 4 * i:44 + 4 * i] = struct.pack("<i", v)
-        out += rec
-    return bytes(out)
+    return datafiles.image(records, rng.randbytes, rng.randbytes)
 
 
 STOCK = data_file()

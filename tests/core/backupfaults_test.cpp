@@ -50,6 +50,17 @@ std::string makeUnwritable(const std::string& top, std::initializer_list<std::st
     return "";
 }
 
+// In a child of its own (the mount stays in its namespace): a 64 KB file
+// system over `folder`. Empty when done, else why not.
+std::string mountSmallFileSystem(const std::string& folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("corvtest", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+    return "";
+}
+
 class BackupFaults : public testing::Test {
 protected:
     TempDir top;
@@ -123,10 +134,8 @@ TEST_F(BackupFaults, CopyCutShortByAFullDiskLeavesNothingHalfMade)
     std::vector<Record> records(400, Record{3, 0, {1500}});
     const std::string image = makeDataFile(records);  // 40 KB
     const std::string result = inChild([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("corvtest", gameDir.c_str(), "tmpfs", 0, "size=64k") != 0)
-            return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+        if (std::string why = mountSmallFileSystem(gameDir); !why.empty())
+            return why;
         writeBytes(data, image);  // 40 of the 64 KB: no room for a copy
         std::string out = failureOf([&] { cvt::saveRanges(data, Ranges, 0, ini); });
         std::vector<std::string> names;
@@ -152,10 +161,8 @@ TEST_F(BackupFaults, ChangeWithoutACopyWhenTheDiskIsFull)
     std::vector<Record> records(400, Record{3, 0, {1500}});
     const std::string image = makeDataFile(records);  // 40 KB
     const std::string result = inChild([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("corvtest", top.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-            return std::string(Skip) + "cannot mount a small file system: " + std::strerror(errno);
+        if (std::string why = mountSmallFileSystem(top.path()); !why.empty())
+            return why;
         std::filesystem::create_directory(gameDir);
         std::filesystem::create_directory(settingsDir);
         writeBytes(data, image);  // 40 of the 64 KB: no room for a copy
