@@ -3,11 +3,13 @@
 
     changes.py debian   CHANGELOG.md VERSION OUT            Debian change log
     changes.py metainfo CHANGELOG.md VERSION TEMPLATE OUT   @RELEASES@ filled in
-    changes.py notes    CHANGELOG.md VERSION OUT            this version's notes
+    changes.py notes    CHANGELOG.md VERSION signed|unsigned OUT
+                                                            this version's notes
 
 An entry is "## VERSION (YYYY-MM-DD)" followed by "- " items, which may go on
 over indented lines. The newest entry must be VERSION: a release whose
-history does not name it is refused.
+history does not name it is refused. The notes say whether the release's
+Windows files are signed, since an unsigned one makes Windows warn first.
 """
 import datetime
 import re
@@ -38,13 +40,18 @@ def read_entries(path):
     return entries
 
 
+def wrap(text, first, rest):
+    # Never at a hyphen: "keep-copy" is a command a reader types.
+    return textwrap.fill(text, 78, initial_indent=first, subsequent_indent=rest,
+                         break_on_hyphens=False, break_long_words=False)
+
+
 def debian(entries):
     out = []
     for e in entries:
         out.append(f"corvtune ({e['version']}) unstable; urgency=medium\n\n")
         for item in e["items"]:
-            out.append(textwrap.fill(item, 78, initial_indent="  * ",
-                                     subsequent_indent="    ") + "\n")
+            out.append(wrap(item, "  * ", "    ") + "\n")
         when = datetime.datetime.combine(e["date"], datetime.time(), datetime.timezone.utc)
         out.append(f"\n -- {MAINTAINER}  {when.strftime('%a, %d %b %Y %H:%M:%S +0000')}\n\n")
     return "".join(out).rstrip("\n") + "\n"
@@ -63,10 +70,20 @@ def metainfo(entries, template):
     return template.replace("    @RELEASES@", "\n".join(lines))
 
 
-def notes(entry):
+SIGNED = ("The Windows files (the .msi, corvtune.exe and corvtune.com) are signed: "
+          "Properties > Digital Signatures shows \"The Corvtune developers\".")
+UNSIGNED = ("The Windows files (the .msi, corvtune.exe and corvtune.com) are not signed, "
+            "so Windows warns about an unknown publisher: SmartScreen's \"Windows protected "
+            "your PC\" (choose \"More info\", then \"Run anyway\"), and \"Publisher: "
+            "Unknown\" when the installer asks for an administrator. Check the file "
+            "against SHA256SUMS first.")
+
+
+def notes(entry, signed):
     text = f"# Corvane 3D Graphics Tweak Utility {entry['version']} ({entry['date'].isoformat()})\n\n"
+    text += wrap(SIGNED if signed else UNSIGNED, "", "") + "\n\n"
     for item in entry["items"]:
-        text += textwrap.fill(item, 78, initial_indent="- ", subsequent_indent="  ") + "\n"
+        text += wrap(item, "- ", "  ") + "\n"
     return text
 
 
@@ -82,7 +99,9 @@ def main():
     elif kind == "metainfo":
         text = metainfo(entries, open(sys.argv[4], encoding="utf-8").read())
     elif kind == "notes":
-        text = notes(entries[0])
+        if len(sys.argv) != 6 or sys.argv[4] not in ("signed", "unsigned"):
+            sys.exit("usage: changes.py notes CHANGELOG.md VERSION signed|unsigned OUT")
+        text = notes(entries[0], sys.argv[4] == "signed")
     else:
         sys.exit(f"unknown kind {kind}")
     open(sys.argv[-1], "w", encoding="utf-8").write(text)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the release in dist/, from the checked-out commit:
-#   corvtune_VERSION_amd64.deb                 Debian and Ubuntu (scripts/package.sh)
+#   corvtune_VERSION_amd64.deb                 Debian 12 (scripts/package.sh)
 #   corvtune-VERSION-linux-x86_64.tar.gz       other Linux systems (packaging/linux/)
 #   corvtune-VERSION-windows-x64.msi           the Windows installer (packaging/windows/)
 #   corvtune-VERSION-windows-x64.zip           the portable Windows copy
@@ -50,7 +50,10 @@ packaging/windows/make-release.sh build-windows dist >/dev/null
 
 version=$(sed -n 's/^#define CORV_VERSION "\(.*\)"$/\1/p' build/generated/corvversion.h)
 git archive --format=tar --prefix="corvtune-$version/" HEAD | gzip -n -9 >"dist/corvtune-$version-source.tar.gz"
-python3 packaging/changes.py notes CHANGELOG.md "$version" "dist/corvtune-$version-release-notes.md"
+# sign-windows.sh signs exactly when it is given a certificate.
+signed=unsigned
+[ -z "${CORV_SIGN_PKCS12:-}" ] || signed=signed
+python3 packaging/changes.py notes CHANGELOG.md "$version" "$signed" "dist/corvtune-$version-release-notes.md"
 (cd dist && sha256sum -- * >SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
 
 ls -l dist

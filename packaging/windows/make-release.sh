@@ -28,9 +28,11 @@ trap 'rm -rf "$work"' EXIT
 stage=$work/$name
 mkdir "$stage"
 cp "$build/app/corvtune.exe" "$build/app/corvtune.com" "$stage/"
-# Notepad opens a .txt with a double click, and before Windows 10 shows
-# only Windows line ends.
-sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
+# The player's parts of README.md as plain text, without the pictures and
+# the developers' pages the release does not ship. Notepad opens a .txt
+# with a double click, and before Windows 10 shows only Windows line ends.
+python3 "$root/packaging/readme_txt.py" "$root/README.md" "$version" "$work/README.txt"
+sed 's/$/\r/' "$work/README.txt" >"$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 "$root/scripts/sign-windows.sh" "$stage/corvtune.exe" "$stage/corvtune.com"
 chmod 644 "$stage"/*

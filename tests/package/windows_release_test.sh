@@ -92,6 +92,10 @@ for f in corvtune.exe corvtune.com README.txt LICENSE.txt; do
     cmp -s "$appdir/$f" "$packed/$f" || fail "Program Files\\Corvtune\\$f is not this version's"
 done
 [ "$(ls "$appdir" | wc -l)" -eq 4 ] || fail "Program Files\\Corvtune holds $(ls "$appdir")"
+# README.txt is the player's plain-text README, not the Markdown one.
+python3 "$root/packaging/readme_txt.py" "$root/README.md" "$version" "$work/README.txt"
+sed 's/$/\r/' "$work/README.txt" | cmp -s - "$appdir/README.txt" ||
+    fail "the installed README.txt is not the plain-text README made from README.md"
 shortcut=$(shortcuts)
 [ -n "$shortcut" ] && [ "$(echo "$shortcut" | wc -l)" -eq 1 ] ||
     fail "not one Start menu shortcut: $(find "$drive" -name '*.lnk')"
