@@ -121,6 +121,10 @@ CopyInfo copyToRestore(const std::string& dataFilePath, const SettingsWriter& se
 CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings,
                               ChangeOptions options = {});
 
+// Whether the file has a copy that Restore would put back now: a regular
+// file that fits the data file as above. Only reads; false on any failure.
+bool copyStillFits(const std::string& dataFilePath, const SettingsWriter& settings);
+
 // Keeps the data file as it is now as the copy Restore puts back, in place
 // of any copy there is (ask first): where the copy was, else where a first
 // copy goes. Its origin is the game's own values only when this program

@@ -1,5 +1,7 @@
 #include "objdata/objdat.h"
 
+#include "objdata/writtenfields.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -54,8 +56,7 @@ void planPreset(const Bytes& b, uint16_t count, int32_t optionValue, StorePlan& 
             plan.complete = false;
             return;
         }
-        if (b.field(base + layout::CodeOffset) != FlashCategoryCode
-            || b.field(base + layout::SubCodeOffset) != FlashSubCode)
+        if (!isFlashRecord(b.field(base + layout::CodeOffset), b.field(base + layout::SubCodeOffset)))
             continue;
         plan.flashRecordSeen = true;
         if (!planPresetInto(b, base, preset, plan))
@@ -118,13 +119,13 @@ void planRangesWhole(const unsigned char* file, uint16_t count, const RangeValue
     for (uint32_t i = 0; i < count; ++i, record += layout::RecordSize, at += layout::RecordSize) {
         const int32_t code = fieldAt(record + layout::CodeOffset);
         const int index = categoryIndexOrNone(code);
-        const bool flash = (code == FlashCategoryCode)
-                           & (fieldAt(record + layout::SubCodeOffset) == FlashSubCode);
+        const bool flash = isFlashRecord(code, fieldAt(record + layout::SubCodeOffset));
         flashes[flashCount] = static_cast<uint16_t>(i);
         flashCount += flash;
         const int32_t value = r[static_cast<size_t>(index) & 7];
         out[kept] = {at, value};
-        kept += static_cast<size_t>((index >= 0) & !flash
+        // A flash record's range 1 is the preset's, planned after the walk.
+        kept += static_cast<size_t>((writtenFieldCount(index, flash) == 1)
                                     & (fieldAt(record + layout::Range1Offset) != value));
     }
     plan.stores.resize(kept);
@@ -175,13 +176,13 @@ StorePlan planSave(std::span<const unsigned char> file, const RangeValues& range
             bool flash = false;
             if (!b.holds(base + layout::SubCodeOffset, 4))
                 presetStop = whole;
-            else if (b.field(base + layout::CodeOffset) == FlashCategoryCode
-                     && b.field(base + layout::SubCodeOffset) == FlashSubCode) {
+            else if (isFlashRecord(b.field(base + layout::CodeOffset),
+                                   b.field(base + layout::SubCodeOffset))) {
                 flash = true;
                 flashBases.push_back(base);
             }
             const int64_t at = base + layout::Range1Offset;
-            if (index >= 0 && !flash && b.field(at) != ranges[static_cast<size_t>(index)])
+            if (writtenFieldCount(index, flash) == 1 && b.field(at) != ranges[static_cast<size_t>(index)])
                 plan.stores.push_back({at, ranges[static_cast<size_t>(index)]});
         }
     }

@@ -58,7 +58,7 @@ bool remembersValuesFor(const SettingsWriter& settings, const platform::FileIden
     return anyValueRemembered(settings) && valuesBelongTo(settings, identity);
 }
 
-bool changedByUs(const SettingsWriter& settings, const platform::FileIdentity& identity)
+bool changedOrValuesRemembered(const SettingsWriter& settings, const platform::FileIdentity& identity)
 {
     return !settings.readString(keys::Section, changedKey(identityNumber(identity)), "").empty()
            || remembersValuesFor(settings, identity);
@@ -71,7 +71,7 @@ CopyInfo recordedCopy(const SettingsWriter& settings, const platform::FileIdenti
     copy.path = path;
     const std::string record =
         settings.readString(keys::Section, copyKey(identityNumber(identity)), "");
-    if (record == GameRecord || (record.empty() && !changedByUs(settings, identity))) {
+    if (record == GameRecord || (record.empty() && !changedOrValuesRemembered(settings, identity))) {
         copy.origin = CopyOrigin::GameOwn;
     } else {
         copy.origin = CopyOrigin::AsFound;

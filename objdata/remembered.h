@@ -48,9 +48,10 @@ bool remembersValuesFor(const SettingsWriter& settings, const platform::FileIden
 CopyInfo recordedCopy(const SettingsWriter& settings, const platform::FileIdentity& identity,
                       const std::string& path);
 
-// Whether the settings say this program has changed the file: its record,
-// or values an earlier version remembered for it.
-bool changedByUs(const SettingsWriter& settings, const platform::FileIdentity& identity);
+// Whether the settings hold anything that says this program has changed the
+// file: its `changed` record, or values remembered for it (an earlier
+// version recorded nothing else).
+bool changedOrValuesRemembered(const SettingsWriter& settings, const platform::FileIdentity& identity);
 
 // The record's text for a copy.
 std::string copyRecord(const CopyInfo& copy);

@@ -130,7 +130,10 @@ TEST_F(Backup, RestoreRefusesWhatItCannotTrustAndChangesNothing)
               "There is nothing to restore: no copy of " + data
                   + " has been kept, as this program has not changed it yet");
 
+    EXPECT_FALSE(cvt::copyStillFits(data, ini));
+
     cvt::saveRanges(data, Ranges, 1, ini);
+    EXPECT_TRUE(cvt::copyStillFits(data, ini));
     const std::string saved = readBytes(data);
     const std::string settingsText = readBytes(ini.fileName());
     const std::string doesNotFit = "The copy " + backup + " does not fit " + data
@@ -161,6 +164,7 @@ TEST_F(Backup, RestoreRefusesWhatItCannotTrustAndChangesNothing)
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(cvt::test::fsPath(backup));
         c.make();
+        EXPECT_FALSE(cvt::copyStillFits(data, ini));
         EXPECT_EQ(failureOf([&] { cvt::restoreDataFile(data, ini); }), c.text);
         EXPECT_EQ(readBytes(data), saved);
         EXPECT_EQ(readBytes(ini.fileName()), settingsText);
