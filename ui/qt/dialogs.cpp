@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUrl>
 
 namespace cvt::ui {
@@ -41,6 +42,15 @@ void Dialogs::warningBox(QWidget* parent, const QString& title, const QString& t
 
 void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
 {
+    // Qt's dialog keeps its history, side bar and column widths in
+    // QtProject.conf in the user's settings folder when it closes. This
+    // program needs none of it (its places are set below, and the data file
+    // it remembers is in cvtk.INI), and a player would find a file left
+    // behind by a program that says it writes only its own: Qt's own
+    // settings go to a folder that cannot be made, so nothing is written.
+    // Nothing else in the program uses them.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/corvtune-keeps-no-toolkit-settings"));
     // Qt's own dialog everywhere: a desktop's dialog would not show the
     // places where the game hides under Wine, and this one matches the
     // windows' classic look.
@@ -54,8 +64,9 @@ void configureOpenDialog(QFileDialog& dialog, const OpenFileRequest& request)
     // The game's file is often upper case; without QDir::CaseSensitive in
     // the filter the mask matches regardless of case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    // Qt's usual two places first. Not the dialog's own list: Qt restores
-    // that from the last dialog it saved, and adding to it would pile up.
+    // Qt's usual two places first. Not the dialog's own list: Qt may have
+    // restored that from another program's dialog, and adding to it would
+    // pile up.
     QList<QUrl> places{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())};
     for (const QString& place : request.places)
         places << QUrl::fromLocalFile(place);
