@@ -12,6 +12,10 @@
     docs_test.py notes       release notes and the Debian change log keep
                              hyphenated words whole and say whether the
                              release is signed
+    docs_test.py commands PROGRAM
+                             the commands and options the program's help
+                             names are the manual page's and the bash, zsh
+                             and fish completions', no more, no fewer
 """
 import glob
 import os
@@ -156,29 +160,39 @@ def readme_txt_real():
             fail(f"README.txt lacks {needed!r}")
 
 
-def manpage():
+def man_section(name):
     page = read(os.path.join(root, "packaging", "corvtune.6"))
-    section = lambda name: page.split(f"\n.SH {name}\n", 1)[1].split("\n.SH ", 1)[0]
+    return page.split(f"\n.SH {name}\n", 1)[1].split("\n.SH ", 1)[0]
 
-    def options(roff):
-        """The long options named in roff lines."""
-        return set(re.findall(r"\\-\\-([a-z][a-z\\-]*)", roff))
+
+def roff_options(roff):
+    """The long options named in roff lines."""
+    return {o.replace("\\-", "-") for o in re.findall(r"\\-\\-([a-z][a-z\\-]*)", roff)}
+
+
+def man_commands():
+    """{command: its long options} from the manual page's SYNOPSIS."""
+    commands = {}
+    for entry in man_section("SYNOPSIS").split("\n.br\n"):
+        lines = entry.strip().split("\n")
+        head = re.match(r"^\.B corvtune (\S+)$", lines[0])
+        if head:
+            commands[head.group(1).replace("\\-", "-")] = roff_options("\n".join(lines[1:]))
+    return commands
+
+
+def manpage():
+    options = roff_options
 
     def words(roff):
         return [w.replace("\\-", "-") for w in re.findall(r"[a-z][a-z\\-]*", roff)]
 
-    commands = {}
-    for entry in section("SYNOPSIS").split("\n.br\n"):
-        lines = entry.strip().split("\n")
-        head = re.match(r"^\.B corvtune (\S+)$", lines[0])
-        if head:
-            name = head.group(1).replace("\\-", "-")
-            commands[name] = {o.replace("\\-", "-") for o in options("\n".join(lines[1:]))}
-    if set(commands) != {"use", "show", "set", "restore", "keep-copy"}:
+    commands = man_commands()
+    if not {"use", "show", "set", "restore", "keep-copy"} <= set(commands):
         fail(f"man page: SYNOPSIS lists the commands {sorted(commands)}")
 
     described = {}
-    for item in re.split(r"^\.TP\n", section("OPTIONS"), flags=re.M)[1:]:
+    for item in re.split(r"^\.TP\n", man_section("OPTIONS"), flags=re.M)[1:]:
         lines = item.strip().split("\n")
         named = {o.replace("\\-", "-") for o in options(lines[0])}
         # The commands an option is for: "(show, set, ...)." or "set:" after it.
@@ -230,9 +244,82 @@ def notes():
             fail("changes.py notes made notes without being told whether the release is signed")
 
 
+def program_commands(program):
+    """{command: its long options} as the program's own help tells them."""
+    def help_of(*words):
+        run = subprocess.run([program, *words, "--help"], capture_output=True, text=True)
+        if run.returncode != 0:
+            fail(f"corvtune {' '.join(words)} --help ended with {run.returncode}: {run.stderr}")
+        return run.stdout
+
+    def section(text, title):
+        """The indented lines under "title:", up to the next unindented line."""
+        lines = text.split("\n")
+        if f"{title}:" not in lines:
+            return []
+        start = lines.index(f"{title}:") + 1
+        end = next((i for i in range(start, len(lines)) if lines[i] and not lines[i].startswith(" ")),
+                   len(lines))
+        return lines[start:end]
+
+    names = [m.group(1) for line in section(help_of(), "Commands")
+             if (m := re.match(r"^  ([a-z][a-z-]*)  ", line))]
+    if not names:
+        fail("the program's help names no commands")
+    return {name: {m.group(1) for line in section(help_of(name), "Options")
+                   if (m := re.search(r"--([a-z][a-z-]*)", line))}
+            for name in names}
+
+
+def bash_commands(text):
+    commands = {}
+    arms = text.split("case $command in", 1)[1]
+    for names, body in re.findall(r"^    ([a-z][a-z| -]*)\)\n(.*?);;", arms, re.M | re.S):
+        for name in names.split("|"):
+            commands[name.strip()] = set(re.findall(r"--([a-z][a-z-]*)", body))
+    listed = re.search(r"^        (use \|[a-z| -]*)\)", text, re.M)
+    return commands, {n.strip() for n in listed.group(1).split("|")} if listed else set()
+
+
+def zsh_commands(text):
+    commands = {}
+    arms = text.split("case $words[2] in", 1)[1]
+    for name, body in re.findall(r"^    ([a-z][a-z-]*)\)\n(.*?);;", arms, re.M | re.S):
+        commands[name] = set(re.findall(r"--([a-z][a-z-]*)", body))
+    first = re.search(r"commands:command:\(\((.*?)\)\)", text)
+    return commands, set(re.findall(r"([a-z][a-z-]*)\\:", first.group(1))) if first else set()
+
+
+def fish_commands(text):
+    names = re.search(r"^set -l commands (.*)$", text, re.M).group(1).split()
+    commands = {name: set() for name in names}
+    for used, option in re.findall(r'-n "__fish_seen_subcommand_from ([^"]*)".*? -l ([a-z][a-z-]*)', text):
+        for name in (names if used.strip() == "$commands" else used.split()):
+            commands.setdefault(name, set()).add(option)
+    return commands, set(names)
+
+
+def commands():
+    if len(sys.argv) != 3:
+        sys.exit("usage: docs_test.py commands PROGRAM")
+    truth = {name: options - {"help"} for name, options in program_commands(sys.argv[2]).items()}
+    sources = {"the manual page's SYNOPSIS": (man_commands(), set(man_commands()))}
+    for name, reader in [("bash", bash_commands), ("zsh", zsh_commands), ("fish", fish_commands)]:
+        file = {"bash": "corvtune.bash-completion", "zsh": "corvtune.zsh-completion",
+                "fish": "corvtune.fish"}[name]
+        sources[f"the {name} completion"] = reader(read(os.path.join(root, "packaging", file)))
+    for source, (options_of, offered) in sources.items():
+        if offered != set(truth):
+            fail(f"{source} offers the commands {sorted(offered)}; the program has {sorted(truth)}")
+        for name, options in truth.items():
+            got = options_of.get(name, set()) - {"help"}
+            if got != options:
+                fail(f"{source}: {name} has {sorted(got)}; the program's help {sorted(options)}")
+
+
 checks = {"links": [links], "readme-txt": [readme_txt_cases, readme_txt_real],
-          "manpage": [manpage], "notes": [notes]}
-if len(sys.argv) != 2 or sys.argv[1] not in checks:
+          "manpage": [manpage], "notes": [notes], "commands": [commands]}
+if len(sys.argv) < 2 or sys.argv[1] not in checks:
     sys.exit(f"usage: docs_test.py {'|'.join(checks)}")
 for check in checks[sys.argv[1]]:
     check()
