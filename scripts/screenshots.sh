@@ -29,6 +29,7 @@ start_display "$work" || exit 1
 
 mkdir -p "$work/game"
 cp "$exe" "$work/corvtune"
+cp "$(dirname "$exe")/corvtune-gui" "$work/corvtune-gui"
 cp "$root/sample/objdat.dat" "$work/game/objdat.dat"
 printf '[settings]\r\nstartdir=%s\r\nacmax=12000\r\nvehmax=6000\r\nfiremax=18600\r\n' \
     "$work/game/objdat.dat" >"$work/cvtk.INI"

@@ -5,7 +5,9 @@
 #   packaging/linux/make-bundle.sh BUILD_DIR OUT_DIR
 #
 # makes OUT_DIR/corvtune-VERSION-linux-x86_64.tar.gz, one folder:
-#   bin/corvtune, bin/qt.conf   the program; qt.conf points Qt at plugins/
+#   bin/corvtune                the program: the command line, with no Qt
+#   libexec/corvtune/           corvtune-gui, the windows it hands over to,
+#                               and qt.conf, which points Qt at plugins/
 #   lib/                        the libraries below, found through the run
 #                               path ($ORIGIN), never the system's Qt
 #   lib/qt6/plugins/            X11 and Wayland windows, Wayland decorations,
@@ -48,16 +50,18 @@ for p in "${plugins[@]}"; do
     mkdir -p "$stage/lib/qt6/plugins/$(dirname "$p")"
     cp "$qt_plugins/$p" "$stage/lib/qt6/plugins/$p"
 done
-printf '[Paths]\nPrefix = ..\nLibraries = lib\nPlugins = lib/qt6/plugins\n' >"$stage/bin/qt.conf"
+gui=$stage/libexec/corvtune/corvtune-gui
+# Qt reads qt.conf beside the program it runs in.
+printf '[Paths]\nPrefix = ../..\nLibraries = lib\nPlugins = lib/qt6/plugins\n' >"$(dirname "$gui")/qt.conf"
 
 system_lib='^(ld-linux.*|lib(c|m|dl|rt|pthread|resolv|util|anl|mvec)|libstdc\+\+|libgcc_s|lib(GL|EGL|GLX|OpenGL|GLdispatch|gbm|drm)|libX11(-xcb)?|libXau|libXdmcp|libxcb(-(dri2|dri3|glx|present|randr|render|shm|sync|xfixes))?|lib(fontconfig|freetype|harfbuzz|graphite2|png16|brotli(common|dec)|expat|z)|lib(glib-2\.0|pcre2-8)|lib(dbus-1|systemd|cap|gcrypt|gpg-error|lzma|lz4|zstd|bsd|md)|libwayland-(client|cursor|egl))\.so'
 # What the program and the plugins link, and what those link in turn, down
 # to the system's libraries, whose own needs are the system's business.
-where=$(ldd "$stage/bin/corvtune" "$stage/lib/qt6/plugins"/*/*.so | awk '$2 == "=>" { print $1, $3 }' | sort -u)
+where=$(ldd "$stage/bin/corvtune" "$gui" "$stage/lib/qt6/plugins"/*/*.so | awk '$2 == "=>" { print $1, $3 }' | sort -u)
 needed() {
     readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 }
-queue=("$stage/bin/corvtune" "$stage/lib/qt6/plugins"/*/*.so)
+queue=("$stage/bin/corvtune" "$gui" "$stage/lib/qt6/plugins"/*/*.so)
 while [ ${#queue[@]} -gt 0 ]; do
     file=${queue[0]}
     queue=("${queue[@]:1}")
@@ -73,6 +77,7 @@ done
 
 chmod 755 "$stage/lib"/*.so* "$stage/lib/qt6/plugins"/*/*.so
 patchelf --set-rpath '$ORIGIN/../lib' "$stage/bin/corvtune"
+patchelf --set-rpath '$ORIGIN/../../lib' "$gui"
 for f in "$stage/lib"/*.so*; do
     patchelf --set-rpath '$ORIGIN' "$f"
 done
@@ -82,7 +87,7 @@ done
 
 # The newest symbol versions anything here asks of the C and C++ runtimes.
 newest() {
-    find "$stage/bin" "$stage/lib" -type f -name '*.so*' -o -type f -path '*/bin/corvtune' |
+    find "$stage/bin" "$stage/libexec" "$stage/lib" -type f -name '*.so*' -o -type f -path '*/bin/corvtune' -o -type f -path '*/corvtune-gui' |
         xargs readelf -V --wide 2>/dev/null | grep -o "Name: $1_[0-9.]*" | sed "s/Name: $1_//" |
         sort -t. -k1,1n -k2,2n -k3,3n | tail -n1
 }

@@ -722,6 +722,18 @@ if not windows:
     check("windows on a handed-over Wayland socket that is not one", [], 1, "",
           lambda s: "Failed to create wl_display" in s and "Cannot show" not in s,
           env=dict(nodisplay, QT_QPA_PLATFORM="wayland", WAYLAND_SOCKET="99"))
+    # The windows are a program of their own, which the commands never need:
+    # without it only the windows fail, naming where it was looked for.
+    gui = os.path.join(bindir, "corvtune-gui")
+    os.rename(gui, gui + ".away")
+    try:
+        check("windows with their program missing", [GAME], 1, "",
+              f"Cannot start {os.path.join(work, 'libexec', 'corvtune', 'corvtune-gui')}: "
+              "No such file or directory\n", env=nodisplay)
+        check("--version with the windows' program missing", ["--version"], 0,
+              f"corvtune {version}\n", "")
+    finally:
+        os.rename(gui + ".away", gui)
 else:
     # cmd.exe runs corvtune.com for "corvtune" and gets its exit status.
     p = subprocess.run(runner + ["cmd", "/c", "corvtune", "set", "tanks=1"], cwd=bindir,

@@ -35,6 +35,8 @@ fail() {
 # leaves it.
 mkdir "$work/bin" "$work/game"
 cp "$exe" "$work/bin/corvtune"
+# The windows are a program of their own, found beside it.
+cp "$(dirname "$exe")/corvtune-gui" "$work/bin/corvtune-gui"
 # A header with no records: a data file, so picking it brings no warning.
 head -c 100 /dev/zero > "$work/game/objdat.dat"
 chmod 444 "$work/game/objdat.dat"

@@ -50,6 +50,8 @@ fail() {
 
 mkdir "$work/bin" "$work/game"
 cp "$exe" "$work/bin/corvtune"
+# The windows are a program of their own, found beside it.
+cp "$(dirname "$exe")/corvtune-gui" "$work/bin/corvtune-gui"
 # Our small synthetic data file, which Save can write.
 cp "$(dirname "$0")/../../sample/objdat.dat" "$work/game/objdat.dat"
 if [ "$mode" = stored ] || [ "$mode" = socket ]; then

@@ -81,8 +81,11 @@ in_root() {
 home=$sysroot/home/player
 b=/home/player/$name
 
-missing=$(in_root sh -c "ldd $b/bin/corvtune $b/lib/*.so* $b/lib/qt6/plugins/*/*.so | grep 'not found' | sort -u")
+missing=$(in_root sh -c "ldd $b/bin/corvtune $b/libexec/corvtune/corvtune-gui $b/lib/*.so* $b/lib/qt6/plugins/*/*.so | grep 'not found' | sort -u")
 [ -z "$missing" ] || fail "libraries neither bundled nor on a desktop without Qt: $missing"
+# The command line loads no toolkit; the windows are the program it hands over to.
+readelf -d "$home/$name/bin/corvtune" | grep -q 'NEEDED.*libQt6' && fail "bin/corvtune links Qt"
+[ -f "$home/$name/libexec/corvtune/qt.conf" ] || fail "no qt.conf beside the windows' program"
 [ "$(in_root "$b/bin/corvtune" --version)" = "corvtune $version" ] || fail "--version: $(in_root "$b/bin/corvtune" --version 2>&1)"
 # The data file remembered from an earlier run, as the open dialog leaves it.
 mkdir -p "$home/.config/corvtune"

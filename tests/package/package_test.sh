@@ -62,6 +62,9 @@ dpkg-deb -x "$deb" "$work/pkg"
 appstreamcli validate --no-net "$work/pkg/usr/share/metainfo/org.corvtune.corvtune.metainfo.xml" ||
     fail "appstreamcli rejects the metadata"
 [ -x "$work/pkg/usr/bin/corvtune" ] || fail "no usr/bin/corvtune"
+# The command line loads no toolkit; it hands the windows over to corvtune-gui.
+[ -x "$work/pkg/usr/libexec/corvtune/corvtune-gui" ] || fail "no usr/libexec/corvtune/corvtune-gui"
+readelf -d "$work/pkg/usr/bin/corvtune" | grep -q 'NEEDED.*libQt6' && fail "usr/bin/corvtune links Qt"
 entry=$work/pkg/usr/share/applications/org.corvtune.corvtune.desktop
 grep -qx 'Name=Corvane 3D Graphics Tweak Utility' "$entry" || fail "desktop entry's name"
 # Clean means not even a hint (two main categories, say, are only one).
@@ -203,10 +206,10 @@ run_and_save "$work/pkg/usr/bin/corvtune" "$work/home/.config/corvtune/cvtk.INI"
 [ -e "$work/pkg/usr/bin/cvtk.INI" ] && fail "the installed program wrote beside itself"
 echo "installed: settings read from and Save recorded in ~/.config/corvtune/cvtk.INI"
 
-# Portable: a copy in a folder of the user's own.
+# Portable: a copy of both programs in a folder of the user's own.
 rm -rf "$work/home"
 mkdir -p "$work/home/portable"
-cp "$work/pkg/usr/bin/corvtune" "$work/home/portable/"
+cp "$work/pkg/usr/bin/corvtune" "$work/pkg/usr/libexec/corvtune/corvtune-gui" "$work/home/portable/"
 cp "$work/original.dat" "$work/game/objdat.dat"
 run_and_save "$work/home/portable/corvtune" "$work/home/portable/cvtk.INI"
 [ -e "$work/home/.config" ] && fail "the portable copy created $(find "$work/home/.config")"
