@@ -9,7 +9,6 @@
 #include "common/texts.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
-#include "objdata/resemblance.h"
 #include "objdata/startvalues.h"
 #include "objdata/summary.h"
 #include "platform/fileio.h"
@@ -64,9 +63,10 @@ bool confirmed(Console& console, const std::string& question)
 int runShow(const Parsed& p, const std::string& dataFile, Console& console,
             const IniStore& settings)
 {
-    ShowReport r{dataFile, settings.fileName(), readDataFileSummary(dataFile), {}, {}, {}};
-    if (const auto reason = readUnlikeDataFile(dataFile))
-        note(console, text::unlikeDataFileWarning(printable(dataFile), *reason));
+    DataFileLook look = readDataFileLook(dataFile);
+    ShowReport r{dataFile, settings.fileName(), look.summary, {}, {}, {}};
+    if (look.unlike)
+        note(console, text::unlikeDataFileWarning(printable(dataFile), *look.unlike));
     r.copy = findCopy(dataFile, settings);
     if (r.copy) {
         try {

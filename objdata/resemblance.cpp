@@ -8,28 +8,43 @@
 
 namespace cvt {
 
-std::optional<std::string> unlikeDataFile(std::span<const unsigned char> fileStart,
-                                          uint64_t fileSize)
+void ResemblanceCheck::feed(std::span<const unsigned char> bytes, uint64_t at)
 {
-    if (fileStart.size() < static_cast<size_t>(layout::CountOffset + 2))
-        return text::unlikeDataFileSize(0);
-    const uint32_t count = uint32_t(fileStart[layout::CountOffset])
-                           | uint32_t(fileStart[layout::CountOffset + 1]) << 8;
-    // Records follow the header back to back and nothing follows them.
-    if (fileSize != static_cast<uint64_t>(layout::recordBase(count)))
-        return text::unlikeDataFileSize(count);
+    if (at == 0 && bytes.size() >= static_cast<size_t>(layout::CountOffset + 2))
+        count_ = uint32_t(bytes[layout::CountOffset]) | uint32_t(bytes[layout::CountOffset + 1]) << 8;
+    if (!count_)
+        return;
     // The game's codes are small numbers: the eight categories' and the
     // others' between and around them. Random bytes and other files give
     // codes far outside them in nearly every record.
-    uint32_t strange = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const int32_t code = fieldAt(fileStart.data() + layout::recordBase(i) + layout::CodeOffset);
-        if (code < 0 || code >= detail::MaxTableCode)
-            ++strange;
+    for (; next_ < *count_; ++next_) {
+        const uint64_t code = static_cast<uint64_t>(layout::recordBase(next_) + layout::CodeOffset);
+        if (code + 4 > at + bytes.size())
+            break;
+        const int32_t value = fieldAt(bytes.data() + (code - at));
+        if (value < 0 || value >= detail::MaxTableCode)
+            ++strange_;
     }
-    if (strange > count / 2)
-        return text::unlikeDataFileCodes(strange, count);
+}
+
+std::optional<std::string> ResemblanceCheck::result(uint64_t fileSize) const
+{
+    if (!count_)
+        return text::unlikeDataFileSize(0);
+    // Records follow the header back to back and nothing follows them.
+    if (fileSize != static_cast<uint64_t>(layout::recordBase(*count_)))
+        return text::unlikeDataFileSize(*count_);
+    if (strange_ > *count_ / 2)
+        return text::unlikeDataFileCodes(strange_, *count_);
     return std::nullopt;
+}
+
+std::optional<std::string> unlikeDataFile(std::span<const unsigned char> fileStart,
+                                          uint64_t fileSize)
+{
+    ResemblanceCheck check;
+    check.feed(fileStart, 0);
+    return check.result(fileSize);
 }
 
 std::optional<std::string> readUnlikeDataFile(const std::string& path)

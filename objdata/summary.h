@@ -50,6 +50,15 @@ DataFileSummary summarizeDataFile(std::span<const unsigned char> fileBytes);
 // record count.
 DataFileSummary readDataFileSummary(const std::string& path);
 
+// What show tells of a data file, from one read: its summary, and why it
+// does not look like a data file (as readUnlikeDataFile says), if it does
+// not. Throws as readDataFileSummary does.
+struct DataFileLook {
+    DataFileSummary summary;
+    std::optional<std::string> unlike;
+};
+DataFileLook readDataFileLook(const std::string& path);
+
 // The same checks without the summary: reads no more than the header.
 void checkDataFileReadable(const std::string& path);
 

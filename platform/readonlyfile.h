@@ -3,6 +3,9 @@
 // that only looks needs, and all a read-only file or folder allows.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,5 +17,12 @@ namespace cvt::platform {
 // blocks and a device is never opened. Throws FileError with the data
 // file's texts, as DataFile does.
 std::vector<unsigned char> readFileStart(const std::string& path, size_t limit);
+
+// The same bytes handed to `take` in order, `piece` bytes at a time (the
+// last piece may be shorter), through one buffer reused for every piece: a
+// large file is read as fast as the system copies it, and never held whole.
+// Returns how many bytes were read. The same checks and failures.
+uint64_t readFileInPieces(const std::string& path, size_t limit, size_t piece,
+                          const std::function<void(std::span<const unsigned char>)>& take);
 
 }  // namespace cvt::platform

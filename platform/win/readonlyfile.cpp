@@ -8,7 +8,9 @@
 
 namespace cvt::platform {
 
-std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
+namespace {
+
+win::Handle openForReading(const std::string& path)
 {
     const std::wstring w = win::dataFileOpenPath(path);
 
@@ -23,7 +25,14 @@ std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
         || !::GetFileInformationByHandle(file.get(), &info)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throwFileError(filecode::AccessDenied);
+    return file;
+}
 
+}  // namespace
+
+std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
+{
+    const win::Handle file = openForReading(path);
     std::vector<unsigned char> bytes;
     size_t got = 0;
     while (got < limit) {
@@ -38,6 +47,34 @@ std::vector<unsigned char> readFileStart(const std::string& path, size_t limit)
     }
     bytes.resize(got);
     return bytes;
+}
+
+uint64_t readFileInPieces(const std::string& path, size_t limit, size_t piece,
+                          const std::function<void(std::span<const unsigned char>)>& take)
+{
+    const win::Handle file = openForReading(path);
+    std::vector<unsigned char> buffer(piece);
+    uint64_t total = 0;
+    bool atEnd = false;
+    while (!atEnd && total < limit) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(piece, limit - total));
+        size_t got = 0;
+        while (got < want) {
+            DWORD n = 0;
+            if (!::ReadFile(file.get(), buffer.data() + got, static_cast<DWORD>(want - got), &n,
+                            nullptr))
+                win::throwTransferError(::GetLastError());
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            got += n;
+        }
+        if (got > 0)
+            take(std::span<const unsigned char>(buffer.data(), got));
+        total += got;
+    }
+    return total;
 }
 
 }  // namespace cvt::platform

@@ -4,12 +4,14 @@
 
 #include "common/errors.h"
 #include "objdata/commands.h"
+#include "objdata/resemblance.h"
 #include "objdata/summary.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 #include <span>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -168,6 +170,58 @@ TEST_F(SummaryReader, ReadsAReadOnlyFileAndLeavesItAsItWas)
     fs::permissions(cvt::test::fsPath(data), fs::perms::owner_write, fs::perm_options::add);
 }
 
+// The reader streams the file in pieces; the summary and the resemblance it
+// gives must be those of the whole image, whatever piece a record or the
+// file's end falls in.
+TEST_F(SummaryReader, ReadingInPiecesGivesWhatTheWholeImageGives)
+{
+    std::vector<Record> records;
+    const int32_t codes[] = {3, 6, 7, 8, 9, 12, 13, 18, 4, 99};
+    for (int32_t i = 0; i < 5000; ++i) {
+        const int32_t code = codes[i % 10];
+        // Some flash records hold another preset far into the file.
+        if (i % 97 == 0)
+            records.push_back({12, 8, i == 4850 ? Reduced.ranges : Normal.ranges});
+        else
+            records.push_back({code, 1, {1000 * (i % 7 + i / 1000), 2, 3, 4, 5}});
+    }
+    const std::string whole = cvt::test::makeDataFile(records);
+    const size_t piece = 100 * 2048;  // the reader's piece, header included
+    for (const size_t length : {whole.size(), piece, piece + 1, piece + 43, piece - 57,
+                                whole.size() - 1, size_t{2 * piece + 4}}) {
+        const std::string image = whole.substr(0, length);
+        cvt::test::writeBytes(data, image);
+        const auto bytes = std::span(reinterpret_cast<const unsigned char*>(image.data()),
+                                     image.size());
+        const cvt::DataFileSummary want = cvt::summarizeDataFile(bytes);
+        const cvt::DataFileLook got = cvt::readDataFileLook(data);
+        for (size_t c = 0; c < cvt::CategoryCount; ++c) {
+            const auto& w = want.categories[c];
+            const auto& g = got.summary.categories[c];
+            EXPECT_EQ(std::tie(g.records, g.smallest, g.mostCommon, g.largest),
+                      std::tie(w.records, w.smallest, w.mostCommon, w.largest))
+                << "length " << length << ", category " << c;
+        }
+        EXPECT_EQ(got.summary.flashRecords, want.flashRecords) << length;
+        EXPECT_EQ(got.summary.flashPreset, want.flashPreset) << length;
+        EXPECT_EQ(got.unlike, cvt::unlikeDataFile(bytes, image.size())) << length;
+        EXPECT_EQ(cvt::readDataFileSummary(data).categories[0].mostCommon,
+                  want.categories[0].mostCommon)
+            << length;
+    }
+    // The walk really went past the first piece: the reduced preset lies beyond it.
+    cvt::test::writeBytes(data, whole);
+    EXPECT_FALSE(cvt::readDataFileLook(data).summary.flashPreset.has_value());
+    EXPECT_EQ(cvt::readDataFileLook(data).summary.categories[0].largest, 1000 * (6 + 4));
+    // Bytes past the records make the file unlike a data file.
+    cvt::test::writeBytes(data, whole + std::string(100, '\0'));
+    EXPECT_TRUE(cvt::readDataFileLook(data).unlike.has_value());
+    EXPECT_FALSE(cvt::unlikeDataFile(
+                     std::span(reinterpret_cast<const unsigned char*>(whole.data()), whole.size()),
+                     whole.size())
+                     .has_value());
+}
+
 TEST_F(SummaryReader, FailuresCarryTheDataFileTexts)
 {
     cvt::test::writeBytes(dir.file("short.dat"), std::string(21, '\0'));
@@ -191,9 +245,12 @@ TEST_F(SummaryReader, FailuresCarryTheDataFileTexts)
 #else
     cases.push_back({"NUL", "File access denied"});
 #endif
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(cvt::test::failureOf([&] { cvt::readDataFileSummary(c.path); }), c.text)
             << c.path;
+        EXPECT_EQ(cvt::test::failureOf([&] { cvt::readDataFileLook(c.path); }), c.text)
+            << c.path;
+    }
 }
 
 }  // namespace
