@@ -9,17 +9,21 @@
 // widget showing the picture has first been painted. The modes alternate
 // within each repetition, and the medians are compared.
 //
-// The program's sample runs its real start-up: the application object and its
+// The program's samples run its real start-up: the application object and its
 // settings, then all three windows, since the welcome and main windows are
-// created before the event loop paints the splash (with a settings file that
-// does not exist, as on a first run). The splash alone is printed for
-// reference. The baseline decodes the picture with our own decoder, so the
+// created before the event loop paints the splash. Two samples: a first run
+// (a settings file that does not exist), and a player's run, whose settings
+// file remembers a data file of 65,535 records, a copy of it and values
+// saved into it. The splash alone is printed for reference. The baseline decodes the picture with our own decoder, so the
 // ratios show what the windows cost; a plain window that lets Qt's JPEG plugin
 // load the picture is printed for reference too.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/startup_bench [repetitions]
 
 #include "app/qt/cvtk3a.h"
+#include "bench/savebench.h"
+#include "objdata/commands.h"
+#include "settings/cvtkini.h"
 #include "app/qt/splashimage.h"
 #include "app/qt/startup.h"
 #include "ui/qt/application.h"
@@ -42,6 +46,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,9 +117,9 @@ std::unique_ptr<QWidget> plainWindow(QImage picture)
 
 // One sample: prints the milliseconds, wall clock and CPU, from creating the
 // splash (or the plain window) to its first paint.
-int runChild(int argc, char** argv, std::string_view mode)
+int runChild(int argc, char** argv, std::string_view mode, const char* settings)
 {
-    const bool ours = mode == "program" || mode == "splash";
+    const bool ours = mode == "program" || mode == "remembered" || mode == "splash";
     if (!ours && mode != "plain" && mode != "qtplugin") {
         std::fprintf(stderr, "unknown mode %.*s\n", int(mode.size()), mode.data());
         return 2;
@@ -126,14 +132,15 @@ int runChild(int argc, char** argv, std::string_view mode)
         app = std::make_unique<QApplication>(argc, argv);
     }
     const QTemporaryDir settingsDir;
-    const std::string settingsFile = settingsDir.filePath("cvtk.INI").toStdString();
+    const std::string settingsFile =
+        settings ? settings : settingsDir.filePath("cvtk.INI").toStdString();
 
     FirstPaint firstPaint(ours ? "Form3" : "Baseline", ours ? "Image1" : "Baseline");
     const Clock::time_point start = Clock::now();
     const double cpuStart = cpuSeconds();
     cvt::app::Windows windows;
     std::unique_ptr<QWidget> window;
-    if (mode == "program") {
+    if (mode == "program" || mode == "remembered") {
         windows = cvt::app::createWindows(cvt::IniStore(settingsFile));
     } else {
         if (mode == "splash")
@@ -157,7 +164,7 @@ struct Sample {
     double peakMb;
 };
 
-Sample runOnce(const char* self, const char* mode)
+Sample runOnce(const char* self, const char* mode, const std::string& settings)
 {
     int out[2];
     if (pipe(out) != 0) {
@@ -169,7 +176,8 @@ Sample runOnce(const char* self, const char* mode)
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(self, self, "--child", mode, static_cast<char*>(nullptr));
+        execl(self, self, "--child", mode, settings.empty() ? nullptr : settings.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -192,6 +200,38 @@ Sample runOnce(const char* self, const char* mode)
     return {ms, cpuMs, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
+// A player's files after a first Save: the largest possible data file, the
+// copy of its own values kept beside it, the values saved into it and the
+// file remembered in the settings.
+struct PlayersFiles {
+    std::filesystem::path dir;
+    std::string settings;
+
+    PlayersFiles()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "corvstart.XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+        const std::string data = (dir / "objdat.dat").string();
+        const std::vector<unsigned char> image = cvt::bench::largestFileImage();
+        std::ofstream(data, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
+        settings = (dir / "cvtk.INI").string();
+        const cvt::IniStore ini(settings);
+        ini.writeString(cvt::keys::Section, cvt::keys::StartDir, data);
+        cvt::ValuesToSet values;
+        for (size_t i = 0; i < cvt::CategoryCount; ++i)
+            values.ranges[i] = cvt::bench::RangesA[i];
+        values.option = 1;
+        cvt::setValues(data, values, ini);
+    }
+    ~PlayersFiles()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -204,7 +244,7 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, argv[2]);
+        return runChild(1, argv, argv[2], argc >= 4 ? argv[3] : nullptr);
 
     const int reps = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // unless the caller chose one
@@ -215,6 +255,7 @@ int main(int argc, char** argv)
         return 1;
     path[len] = '\0';
 
+    const PlayersFiles players;
     struct Mode {
         const char* name;
         const char* label;
@@ -222,16 +263,20 @@ int main(int argc, char** argv)
     };
     Mode modes[] = {
         {"program", "program start-up: three windows, splash shown", {}, {}, {}},
+        {"remembered", "the same, a 65,535-record data file remembered", {}, {}, {}},
         {"plain", "baseline: plain window, same decoder", {}, {}, {}},
         {"splash", "splash window alone (reference)", {}, {}, {}},
         {"qtplugin", "plain window, Qt's JPEG plugin (reference)", {}, {}, {}},
     };
     // One unrecorded round warms the file cache and the font cache.
+    auto settingsFor = [&](const Mode& m) {
+        return std::strcmp(m.name, "remembered") == 0 ? players.settings : std::string();
+    };
     for (const Mode& m : modes)
-        runOnce(path, m.name);
+        runOnce(path, m.name, settingsFor(m));
     for (int r = 0; r < reps; ++r) {
         for (Mode& m : modes) {
-            const Sample s = runOnce(path, m.name);
+            const Sample s = runOnce(path, m.name, settingsFor(m));
             m.ms.push_back(s.ms);
             m.cpuMs.push_back(s.cpuMs);
             m.mb.push_back(s.peakMb);
@@ -243,12 +288,15 @@ int main(int argc, char** argv)
     for (const Mode& m : modes)
         std::printf("  %-48s %7.2f ms (CPU %6.2f ms)  peak %5.1f MB\n", m.label, median(m.ms),
                     median(m.cpuMs), median(m.mb));
-    const double timeRatio = median(modes[0].ms) / median(modes[1].ms);
-    const double memRatio = median(modes[0].mb) / median(modes[1].mb);
+    const Mode& plain = modes[2];
     std::printf("targets: time ratio <= 1.5, memory ratio <= 1.3\n");
-    std::printf("startup time ratio: %.3f\n", timeRatio);
-    std::printf("startup peak memory ratio: %.3f\n", memRatio);
-    // For reference: steadier than the wall clock on a busy machine.
-    std::printf("startup CPU time ratio: %.3f\n", median(modes[0].cpuMs) / median(modes[1].cpuMs));
+    for (const Mode* m : {&modes[0], &modes[1]}) {
+        const char* which = m == &modes[0] ? "" : "remembered ";
+        std::printf("startup %stime ratio: %.3f\n", which, median(m->ms) / median(plain.ms));
+        std::printf("startup %speak memory ratio: %.3f\n", which, median(m->mb) / median(plain.mb));
+        // For reference: steadier than the wall clock on a busy machine.
+        std::printf("startup %sCPU time ratio: %.3f\n", which,
+                    median(m->cpuMs) / median(plain.cpuMs));
+    }
     return 0;
 }
