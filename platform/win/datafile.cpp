@@ -47,16 +47,17 @@ OVERLAPPED at(int64_t offset)
     return o;
 }
 
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
-{
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
-           && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-}
-
 // Opens `path` for reading and writing, shared with other readers and
 // writers. What the path names is learnt first through an open that may
 // only read attributes, so a device, a folder or a read-only file is never
-// opened for writing at all.
+// opened for writing at all; the file is then opened again through that
+// handle, so it is the very file that was looked at, whatever happened to
+// the path meanwhile.
+//
+// Only questions the file system answers from the open handle are asked:
+// GetFileInformationByHandle also asks for the volume's serial number,
+// which under Wine is a round trip through its mount manager, another
+// process, and was most of the time an unchanged Save took.
 Handle openRegularForWriting(const std::string& path)
 {
     const std::wstring w = win::dataFileOpenPath(path);
@@ -66,21 +67,16 @@ Handle openRegularForWriting(const std::string& path)
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!probe.valid())
         throwOpenError(::GetLastError());
-    BY_HANDLE_FILE_INFORMATION probed{};
+    FILE_BASIC_INFO probed{};
     if (::GetFileType(probe.get()) != FILE_TYPE_DISK
-        || !::GetFileInformationByHandle(probe.get(), &probed)
-        || (probed.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        || !::GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &probed, sizeof probed)
+        || (probed.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         throwFileError(filecode::AccessDenied);
 
-    Handle file(::CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(::ReOpenFile(probe.get(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
     if (!file.valid())
         throwOpenError(::GetLastError());
-    // Replaced between the two opens: not the file that was looked at.
-    BY_HANDLE_FILE_INFORMATION opened{};
-    if (!::GetFileInformationByHandle(file.get(), &opened) || !sameFile(probed, opened))
-        throwFileError(filecode::AccessDenied);
     return file;
 }
 

@@ -20,10 +20,12 @@ win::Handle openForReading(const std::string& path)
                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid())
         win::throwOpenError(::GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
+    // Not GetFileInformationByHandle: its volume serial number costs a round
+    // trip through Wine's mount manager, and only the attributes count here.
+    FILE_BASIC_INFO info{};
     if (::GetFileType(file.get()) != FILE_TYPE_DISK
-        || !::GetFileInformationByHandle(file.get(), &info)
-        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        || !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info)
+        || (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throwFileError(filecode::AccessDenied);
     return file;
 }
