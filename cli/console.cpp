@@ -1,6 +1,6 @@
 #include "cli/console.h"
 
-#include "common/texts.h"
+#include "common/clitexts.h"
 #include "platform/console.h"
 
 namespace cvt::cli {

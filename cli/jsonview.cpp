@@ -1,7 +1,7 @@
 #include "cli/jsonview.h"
 
 #include "cli/names.h"
-#include "common/texts.h"
+#include "common/clitexts.h"
 #include "common/utf16.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,8 @@
 #include "cli/parse.h"
 
 #include "cli/names.h"
-#include "common/texts.h"
+#include "common/clitexts.h"
+#include "common/errortexts.h"
 #include "objdata/categories.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "cli/textview.h"
 
 #include "cli/names.h"
-#include "common/texts.h"
+#include "common/clitexts.h"
 
 #include <algorithm>
 #include <array>

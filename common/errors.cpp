@@ -1,6 +1,6 @@
 #include "common/errors.h"
 
-#include "common/texts.h"
+#include "common/errortexts.h"
 
 namespace cvt {
 

@@ -19,7 +19,7 @@
 #include "support/testfiles.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "objdata/categories.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"

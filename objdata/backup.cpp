@@ -1,6 +1,6 @@
 #include "objdata/backup.h"
 
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "platform/backupfile.h"
 #include "platform/fileio.h"
 #include "platform/userdirs.h"

@@ -2,7 +2,7 @@
 // command and set.
 #include "objdata/change.h"
 
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "objdata/commands.h"
 #include "objdata/copypolicy.h"
 #include "objdata/remembered.h"

@@ -1,7 +1,7 @@
 #include "objdata/copypolicy.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "objdata/remembered.h"
 #include "platform/fileio.h"
 

@@ -1,7 +1,7 @@
 #include "objdata/resemblance.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "objdata/categories.h"
 #include "objdata/objdat.h"
 #include "platform/readonlyfile.h"

@@ -6,7 +6,7 @@
 #include "objdata/summary.h"
 #include "objdata/writtenfields.h"
 
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "platform/backupfile.h"
 #include "platform/fileio.h"
 #include "platform/readonlyfile.h"

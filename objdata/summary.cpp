@@ -1,7 +1,7 @@
 #include "objdata/summary.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "objdata/objdat.h"
 #include "objdata/resemblance.h"
 #include "platform/readonlyfile.h"

@@ -1,7 +1,7 @@
 #include "settings/cvtkini.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "platform/fileio.h"
 #include "platform/profile.h"
 #include "platform/userdirs.h"

@@ -1,6 +1,5 @@
 #include "app/qt/cvtk3a.h"
 
-#include "common/texts.h"
 #include "ui/qt/cvtk1.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/widgets/layoutqt.h"

@@ -1,6 +1,6 @@
 #include "app/qt/display.h"
 
-#include "common/texts.h"
+#include "common/clitexts.h"
 #include "platform/console.h"
 
 #include <QString>

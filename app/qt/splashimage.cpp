@@ -10,7 +10,7 @@
 #include <QtMath>
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 
 namespace cvt {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/qt/startup.h"
 
 #include "app/qt/splashimage.h"
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/widgets/windowicon.h"
 

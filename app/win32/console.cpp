@@ -8,11 +8,11 @@
 // windows program; double-clicking corvtune.exe never involves it.
 
 #include "cli/commandline.h"
-#include "common/texts.h"
+#include "common/clitexts.h"
+#include "common/utf16.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/win/arguments.h"
-#include "common/utf16.h"
 
 #include <windows.h>
 

@@ -5,12 +5,12 @@
 // corvtune.com (console.cpp) is the one to run.
 
 #include "cli/commandline.h"
-#include "common/texts.h"
+#include "common/utf16.h"
+#include "common/windowtexts.h"
 #include "objdata/datafilelocation.h"
 #include "platform/console.h"
 #include "ui/win32/application.h"
 #include "ui/win32/startup.h"
-#include "common/utf16.h"
 
 #include <windows.h>
 

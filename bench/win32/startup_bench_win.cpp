@@ -7,7 +7,6 @@
 //
 //   startup_bench_win.exe [samples]     (under Wine: wine startup_bench_win.exe)
 
-#include "common/texts.h"
 #include "ui/description/layout.h"
 #include "ui/win32/application.h"
 #include "ui/win32/cvtk3a.h"

@@ -1,7 +1,7 @@
 // The About box opens from its centre outwards and closes with OK; hints
 // on every window use the rounded aqua style.
 
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "ui/qt/widgets/aboutbox.h"
 #include "ui/qt/widgets/hintstyle.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/qt/startup.h"
 #include "common/datafilepath.h"
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "fakedialogs.h"
 #include "objdata/categories.h"
 #include "support/testfiles.h"

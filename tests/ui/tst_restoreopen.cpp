@@ -4,7 +4,8 @@
 // the game.
 
 #include "common/datafilepath.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
+#include "common/windowtexts.h"
 #include "fakedialogs.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"

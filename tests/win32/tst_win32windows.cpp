@@ -5,8 +5,9 @@
 
 #include "common/datafilepath.h"
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
+#include "common/windowtexts.h"
 #include "fakedialogs.h"
 #include "objdata/categories.h"
 #include "settings/cvtkini.h"

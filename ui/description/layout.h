@@ -3,9 +3,9 @@
 // fonts, colours, and each control's name, kind, place, text, hint and tab
 // order. Both front-ends build their windows from these tables, so the Qt
 // and the Windows program cannot drift apart. No toolkit in here; the texts
-// themselves live in common/texts.h and objdata/categories.h.
+// themselves live in common/windowtexts.h and objdata/categories.h.
 
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "objdata/categories.h"
 
 #include <array>

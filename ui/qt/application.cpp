@@ -1,6 +1,6 @@
 #include "ui/qt/application.h"
 
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "ui/qt/errorbox.h"
 
 #include <QEvent>

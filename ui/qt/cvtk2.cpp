@@ -1,7 +1,8 @@
 #include "ui/qt/cvtk2.h"
 
 #include "common/datafilepath.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
+#include "common/windowtexts.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "objdata/startvalues.h"

@@ -1,7 +1,8 @@
 #include "ui/qt/datafiledialog.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
+#include "common/windowtexts.h"
 #include "objdata/gameplaces.h"
 #include "objdata/resemblance.h"
 

@@ -1,7 +1,7 @@
 #include "ui/qt/errorbox.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "ui/qt/dialogs.h"
 
 #include <QApplication>

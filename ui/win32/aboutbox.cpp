@@ -1,7 +1,8 @@
 #include "ui/win32/aboutbox.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
+#include "common/windowtexts.h"
 #include "ui/description/layout.h"
 #include "ui/win32/application.h"
 #include "ui/win32/errorbox.h"

@@ -1,6 +1,6 @@
 #include "ui/win32/application.h"
 
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "ui/win32/errorbox.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/wintext.h"

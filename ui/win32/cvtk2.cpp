@@ -2,8 +2,9 @@
 
 #include "cli/elevatedrun.h"
 #include "common/datafilepath.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
+#include "common/windowtexts.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
 #include "objdata/startvalues.h"

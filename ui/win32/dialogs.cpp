@@ -1,8 +1,9 @@
 #include "ui/win32/dialogs.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
+#include "common/windowtexts.h"
 #include "objdata/gameplaces.h"
 #include "objdata/resemblance.h"
 #include "platform/fileio.h"

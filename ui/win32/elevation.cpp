@@ -2,8 +2,9 @@
 
 #include "cli/commandline.h"
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
+#include "common/windowtexts.h"
 #include "platform/win/arguments.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/errorbox.h"

@@ -1,7 +1,8 @@
 #include "ui/win32/errorbox.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
+#include "common/windowtexts.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/wintext.h"
 

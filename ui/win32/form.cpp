@@ -1,7 +1,7 @@
 #include "ui/win32/form.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "ui/win32/accessible.h"
 #include "ui/win32/application.h"
 #include "ui/win32/formparts.h"

@@ -1,7 +1,7 @@
 #include "ui/win32/splashpicture.h"
 
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/errortexts.h"
 #include "ui/win32/com.h"
 #include "ui/win32/resources.h"
 

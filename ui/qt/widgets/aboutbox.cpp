@@ -1,6 +1,6 @@
 #include "ui/qt/widgets/aboutbox.h"
 
-#include "common/texts.h"
+#include "common/windowtexts.h"
 #include "ui/qt/widgets/captionband.h"
 #include "ui/qt/widgets/layoutqt.h"
 #include "ui/qt/widgets/styledform.h"

@@ -1,8 +1,8 @@
 #include "ui/qt/widgets/captionband.h"
 
-#include "common/texts.h"
-#include "ui/qt/widgets/layoutqt.h"
+#include "common/windowtexts.h"
 #include "ui/qt/widgets/accessibility.h"
+#include "ui/qt/widgets/layoutqt.h"
 
 #include <QAbstractButton>
 #include <QAction>
