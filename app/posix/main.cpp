@@ -13,7 +13,7 @@
 // portable copy keeps its settings.
 
 #include "cli/commandline.h"
-#include "common/texts.h"
+#include "common/clitexts.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
 
