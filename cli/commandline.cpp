@@ -29,6 +29,8 @@ const char* helpOf(Parsed::Command command)
         return text::RestoreHelp;
     case Parsed::Command::KeepCopy:
         return text::KeepCopyHelp;
+    case Parsed::Command::Help:
+        return text::HelpHelp;
     default:
         return text::HelpText;
     }
@@ -89,12 +91,10 @@ Outcome runCommand(const std::vector<std::string>& args, Console& console,
                 } catch (const FileError& e) {
                     if (e.code() != filecode::NotFound && e.code() != filecode::InvalidName)
                         throw;
-                    usageFailure(console,
-                                 text::unknownCommand(
-                                     shown(p.path),
-                                     nearestName(p.path, {"use", "show", "set", "restore",
-                                                          "keep-copy"})),
-                                 text::UsageLine);
+                    usageFailure(
+                        console,
+                        text::unknownCommand(shown(p.path), nearestName(p.path, commandNames())),
+                        text::UsageLine);
                     outcome.status = UsageError;
                     return outcome;
                 }

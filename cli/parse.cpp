@@ -106,6 +106,8 @@ std::vector<Option> optionsOf(Command command)
 
 std::optional<Command> commandNamed(std::string_view word)
 {
+    if (word == "help")
+        return Command::Help;
     if (word == "show")
         return Command::Show;
     if (word == "set")
@@ -210,14 +212,57 @@ const char* usageOf(Command command)
     }
 }
 
+const std::vector<std::string>& commandNames()
+{
+    static const std::vector<std::string> names{"use", "show", "set", "restore", "keep-copy",
+                                                "help"};
+    return names;
+}
+
+namespace {
+
+// "help" alone is --help; "help COMMAND" is COMMAND --help.
+Parsed parseHelp(const std::vector<std::string>& words)
+{
+    Parsed p;
+    p.command = Command::Help;
+    if (words.size() > 2)
+        throw UsageFailure{text::unexpectedArgument(shown(words[2])), text::HelpUsage};
+    if (words.size() == 2) {
+        const std::string& word = words[1];
+        if (word == "-h" || word == Help.name) {
+            p.helpOf = Command::Help;
+            return p;
+        }
+        const auto command = commandNamed(word);
+        if (!command)
+            throw UsageFailure{text::notACommand(shown(word), nearestName(word, commandNames())),
+                               text::HelpUsage};
+        p.helpOf = *command == Command::Help ? Command::Windows : *command;
+    }
+    return p;
+}
+
+}  // namespace
+
 Parsed parse(const std::vector<std::string>& args)
 {
     Parsed p;
     std::vector<std::string> rest = args;
     if (!rest.empty()) {
-        if (const auto command = commandNamed(rest.front())) {
+        const std::string& first = rest.front();
+        if (const auto command = commandNamed(first)) {
+            if (*command == Command::Help)
+                return parseHelp(rest);
             p.command = *command;
             rest.erase(rest.begin());
+        } else if (rest.size() > 1 && !first.starts_with('-')) {
+            // The windows' PATH stands alone, so a word near a command's
+            // name with more after it was meant for that command, whatever
+            // the rest holds.
+            if (auto meant = nearestName(first, commandNames()))
+                throw UsageFailure{text::notACommand(shown(first), std::move(meant)),
+                                   text::UsageLine};
         }
     }
     const Command command = p.command;

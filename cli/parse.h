@@ -29,7 +29,7 @@ struct Parsed {
     enum class Command { Windows, Help, Version, Use, Show, Set, Restore, KeepCopy } command =
         Command::Windows;
     // With Help: the command whose help is asked for; Windows for the
-    // program's.
+    // program's, Help for that of "help" itself.
     Command helpOf = Command::Windows;
     std::optional<std::string> file;
     std::string path;  // the windows' or use's PATH
@@ -46,6 +46,9 @@ struct Parsed {
 
 // Throws UsageFailure.
 Parsed parse(const std::vector<std::string>& args);
+
+// The commands' names, as typed.
+const std::vector<std::string>& commandNames();
 
 // The usage line of a command (Windows: the program's).
 const char* usageOf(Parsed::Command command);

@@ -26,6 +26,11 @@ std::string unknownCommand(const std::string& what, const std::optional<std::str
     return "\"" + what + "\" is neither a command nor an existing file" + didYouMean(suggestion);
 }
 
+std::string notACommand(const std::string& what, const std::optional<std::string>& suggestion)
+{
+    return "\"" + what + "\" is not a command" + didYouMean(suggestion);
+}
+
 std::string unknownOption(const std::string& what, const std::optional<std::string>& suggestion)
 {
     return "unknown option \"" + what + "\"" + didYouMean(suggestion);

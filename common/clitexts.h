@@ -23,6 +23,7 @@ inline constexpr const char* SetUsage =
     "Usage: corvtune set [OPTION...] [CATEGORY=FEET...] [--flash on|off]";
 inline constexpr const char* RestoreUsage =
     "Usage: corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]";
+inline constexpr const char* HelpUsage = "Usage: corvtune help [COMMAND]";
 inline constexpr const char* KeepCopyUsage =
     "Usage: corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]";
 
@@ -35,7 +36,7 @@ inline constexpr const char* HelpText =
     "       corvtune set [OPTION...] [CATEGORY=FEET...] [--flash on|off]\n"
     "       corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]\n"
     "       corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]\n"
-    "       corvtune --help | --version\n"
+    "       corvtune help [COMMAND] | --help | --version\n"
     "\n"
     "Sets how far Corvane 3D draws its objects at full detail, in the game's\n"
     "object data file.\n"
@@ -55,15 +56,26 @@ inline constexpr const char* HelpText =
     "             from the copy kept before the first change; asks first\n"
     "  keep-copy  keeps the data file as it is now as the copy Restore puts back\n"
     "             (after a game patch); asks before it replaces a copy\n"
+    "  help       this text; with COMMAND, that command's options\n"
     "\n"
     "Without --file, the commands use the remembered data file.\n"
-    "\"corvtune COMMAND --help\" tells a command's options.\n"
+    "\"corvtune help COMMAND\" or \"corvtune COMMAND --help\" tells a command's\n"
+    "options.\n"
     "\n"
     "Options:\n"
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n"
     "\n"
     "Exit status: 0 success, 1 a command failed, 2 a usage error.\n";
+
+inline constexpr const char* HelpHelp =
+    "Usage: corvtune help [COMMAND]\n"
+    "\n"
+    "Tells what corvtune does and its commands, as corvtune --help does; with\n"
+    "COMMAND, that command's options, as corvtune COMMAND --help does.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   this text\n";
 
 inline constexpr const char* UseHelp =
     "Usage: corvtune use PATH\n"
@@ -147,6 +159,9 @@ inline constexpr const char* KeepCopyHelp =
 // word it most likely meant.
 std::string unknownCommand(const std::string& what,  // neither a command nor a file
                            const std::optional<std::string>& suggestion);
+// A word near a command's name where a command was expected: "sett" is
+// not a command: did you mean "set"?
+std::string notACommand(const std::string& what, const std::optional<std::string>& suggestion);
 std::string unknownOption(const std::string& what, const std::optional<std::string>& suggestion);
 std::string unexpectedArgument(const std::string& what);
 std::string optionNeedsValue(const std::string& option);

@@ -1,18 +1,20 @@
 # fish completion for corvtune: its commands, their options, the category
 # names of set, on|off for --flash, and data files for PATH and --file.
 
-set -l commands use show set restore keep-copy
+set -l commands use show set restore keep-copy help
 complete -c corvtune -f
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a use -d 'Remember a data file'
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the data file holds'
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a set -d 'Save values into the data file'
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a restore -d "Put back the game's own values"
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a keep-copy -d 'Keep the data file as it is as the copy'
+complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -a help -d "The commands, or one command's options"
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -F
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -s h -l help -d 'The commands and options'
 complete -c corvtune -n "not __fish_seen_subcommand_from $commands" -s V -l version -d "The program's version"
 
 complete -c corvtune -n "__fish_seen_subcommand_from use" -F
+complete -c corvtune -n "__fish_seen_subcommand_from help" -a "$commands"
 complete -c corvtune -n "__fish_seen_subcommand_from $commands" -s h -l help -d "This command's help"
 complete -c corvtune -n "__fish_seen_subcommand_from show set restore keep-copy" -l file -r -F -d 'The data file to use'
 complete -c corvtune -n "__fish_seen_subcommand_from show set restore keep-copy" -l json -d 'One JSON object instead of text'

@@ -224,6 +224,7 @@ USE_USAGE = "Usage: corvtune use PATH\n"
 RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]\n"
 KEEP_USAGE = "Usage: corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]\n"
 SHOW_USAGE = "Usage: corvtune show [--file PATH] [--json]\n"
+HELP_USAGE = "Usage: corvtune help [COMMAND]\n"
 SET_USAGE = "Usage: corvtune set [OPTION...] [CATEGORY=FEET...] [--flash on|off]\n"
 NOT_REMEMBERED = ("corvtune: No data file is remembered yet: name one with --file PATH, or start corvtune "
                   "without a command once and pick it.\n")
@@ -296,6 +297,14 @@ table = [
     ("help of restore", ["restore", "--help"], 0, help_of("restore"), ""),
     ("help of use", ["use", "--help"], 0, help_of("use"), ""),
     ("help of keep-copy", ["keep-copy", "-h"], 0, help_of("keep-copy"), ""),
+    ("help as a command", ["help"], 0, help_ok, ""),
+    ("help of a command as a command", ["help", "set"], 0, help_of("set"), ""),
+    ("help of help", ["help", "--help"], 0, help_of("help"), ""),
+    ("help help", ["help", "help"], 0, help_ok, ""),
+    ("help of a mistyped command", ["help", "kep-copy"], 2, "",
+     'corvtune: "kep-copy" is not a command: did you mean "keep-copy"?\n' + HELP_USAGE),
+    ("help of two commands", ["help", "set", "show"], 2, "",
+     'corvtune: unexpected argument "show"\n' + HELP_USAGE),
     ("help after --", ["--", "--help"], 2, "",
      'corvtune: "--help" is neither a command nor an existing file\n' + USAGE),
     ("version with another word", ["--version", "extra"], 2, "",
@@ -399,6 +408,17 @@ table = [
     ("unknown option, no command", ["--frob"], 2, "", 'corvtune: unknown option "--frob"\n' + USAGE),
     ("mistyped command", ["shw"], 2, "",
      'corvtune: "shw" is neither a command nor an existing file: did you mean "show"?\n' + USAGE),
+    ("help mistyped", ["hlep"], 2, "",
+     'corvtune: "hlep" is neither a command nor an existing file: did you mean "help"?\n' + USAGE),
+    # Whatever follows a mistyped command, the command is what was wrong.
+    ("mistyped command before a value", ["sett", "aircraft=12000"], 2, "",
+     'corvtune: "sett" is not a command: did you mean "set"?\n' + USAGE),
+    ("mistyped command before an option", ["shwo", "--json"], 2, "",
+     'corvtune: "shwo" is not a command: did you mean "show"?\n' + USAGE),
+    ("mistyped command before its help", ["restroe", "--help"], 2, "",
+     'corvtune: "restroe" is not a command: did you mean "restore"?\n' + USAGE),
+    ("unknown word before an option", ["frobnicate", "--json"], 2, "",
+     'corvtune: unknown option "--json"\n' + USAGE),
     ("unknown word", ["frobnicate"], 2, "",
      'corvtune: "frobnicate" is neither a command nor an existing file\n' + USAGE),
     ("two paths", [GAME, GAME], 2, "", f'corvtune: unexpected argument "{GAME}"\n' + USAGE),
@@ -438,7 +458,7 @@ if read_ini() is not None:
     fail("the failed commands created cvtk.INI")
 
 # Every help fits a terminal of 80 columns.
-for command in ([], ["use"], ["show"], ["set"], ["restore"], ["keep-copy"]):
+for command in ([], ["use"], ["show"], ["set"], ["restore"], ["keep-copy"], ["help"]):
     wide = [l for l in run(command + ["--help"])[1].splitlines() if len(l) > 80]
     if wide:
         fail(f"help of {command}: lines wider than 80 columns: {wide!r}")

@@ -35,7 +35,7 @@ expect() {
         fails=\$((fails + 1))
     fi
 }
-expect "Spiele Ordner|keep-copy|my objdat.dat|objdat.dat|restore|set|show|use" corvtune ""
+expect "Spiele Ordner|help|keep-copy|my objdat.dat|objdat.dat|restore|set|show|use" corvtune ""
 expect "--help|--version" corvtune "--"
 expect "set|show" corvtune "s"
 expect "--file|--help|--json" corvtune show ""
@@ -49,6 +49,7 @@ expect "Spiele Ordner" corvtune show --file "Sp"
 expect "my objdat.dat" corvtune set --file "my"
 expect "Spiele Ordner|my objdat.dat|objdat.dat" corvtune use ""
 expect "--yes" corvtune restore "--y"
+expect "keep-copy" corvtune help "k"
 [ \$fails -eq 0 ] && echo "completion: all offered as expected"
 exit \$((fails > 0))
 SCRIPT
