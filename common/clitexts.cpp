@@ -109,7 +109,8 @@ std::string showFlashLine(uint32_t records, const char* presetName)
                        + (records == 1 ? " record, " : " records, ");
     if (presetName)
         return line + (records == 1 ? "with the " : "all with the ") + presetName + " preset";
-    return line + "not all with one preset";
+    // "mixed", as set's report and the documents name it.
+    return line + "mixed presets";
 }
 
 std::string showCopyValue(const std::string& path, const std::string& what)

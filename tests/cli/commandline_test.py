@@ -597,6 +597,15 @@ with open(os.path.join(work, "flash.dat"), "wb") as f:
 shown = json.loads(run(["show", "--file", "flash.dat", "--json"])[1])
 if shown["flash"] != {"records": 2, "preset": "other"}:
     fail(f"show --json: flash {shown['flash']!r}")
+# Records not all with one preset: "mixed" in the text, as set's report
+# says it, and null in the JSON.
+with open(os.path.join(work, "mixed-flash.dat"), "wb") as f:
+    f.write(data_file([(12, 8, PRESETS["reduced"]), (12, 8, PRESETS["other"]), (9, 0, [4321])]))
+check("show, mixed impact flashes", ["show", "--file", "mixed-flash.dat"], 0,
+      lambda s: "\nImpact flashes: 2 records, mixed presets\n" in s, "")
+shown = json.loads(run(["show", "--file", "mixed-flash.dat", "--json"])[1])
+if shown["flash"] != {"records": 2, "preset": None}:
+    fail(f"show --json: mixed flash {shown['flash']!r}")
 
 # show as text, on the remembered file: the copy, and beside the file's
 # values the copy's and the remembered ones.
