@@ -137,7 +137,9 @@ Outcome runCommand(const std::vector<std::string>& args, Console& console,
         outcome.status = CommandFailed;
     } catch (const NoCopyKept& e) {
         note(console, printable(errorBoxText(e.what())));
-        note(console, text::NoBackupHint);
+        // Only set takes --no-backup; keep-copy has nothing to go on without.
+        if (p.command == Parsed::Command::Set)
+            note(console, text::NoBackupHint);
         outcome.status = CommandFailed;
     } catch (const UserError& e) {
         note(console, printable(errorBoxText(e.what())));

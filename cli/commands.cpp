@@ -15,6 +15,8 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace cvt::cli {
 
@@ -49,6 +51,33 @@ void report(const Parsed& p, Console& console, const ChangeReport& r)
 {
     if (!p.quiet)
         console.out(p.json ? changeJson(r) : changeText(r));
+}
+
+// The --file the player gave, to repeat in a hint: quoted for the shell
+// where it needs quotes, as typed otherwise.
+std::string fileArgument(const Parsed& p)
+{
+    if (!p.file)
+        return {};
+    const std::string& f = *p.file;
+#ifdef _WIN32
+    constexpr std::string_view Plain = "/\\._-+,:@";
+#else
+    constexpr std::string_view Plain = "/._-+,:@";
+#endif
+    const bool plain = !f.empty() && std::all_of(f.begin(), f.end(), [&](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || Plain.find(c) != std::string_view::npos;
+    });
+    if (plain)
+        return " --file " + printable(f);
+#ifdef _WIN32
+    return " --file \"" + printable(f) + "\"";
+#else
+    std::string quoted = "'";
+    for (const char c : f)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return " --file " + printable(quoted + "'");
+#endif
 }
 
 // A question on the terminal; true for y or yes.
@@ -94,6 +123,8 @@ int runSet(const Parsed& p, const std::string& dataFile, Console& console,
     values.option = p.flash;
     const CommandResult result = setValues(
         dataFile, values, settings, {.withoutCopy = p.noBackup, .dryRun = p.dryRun});
+    if (result.copyRenewed && !p.dryRun)
+        note(console, text::CopyRenewedNote);
     report(p, console, {ChangeReport::Command::Set, dataFile, result, p.dryRun});
     return Success;
 }
@@ -115,7 +146,7 @@ int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
         result = restoreDataFile(dataFile, settings, {.dryRun = p.dryRun});
     } catch (const CopyDoesNotFit& e) {
         note(console, printable(errorBoxText(e.what())));
-        note(console, text::KeepCopyHint);
+        note(console, text::keepCopyHint(fileArgument(p)));
         return CommandFailed;
     }
     report(p, console, {ChangeReport::Command::Restore, dataFile, result, p.dryRun});
@@ -137,6 +168,8 @@ int runKeepCopy(const Parsed& p, const std::string& dataFile, Console& console,
     }
     CommandResult result;
     result.copy = keepNewCopy(dataFile, settings);
+    if (!result.copy->keptNow)
+        note(console, text::KeepCopyNothingToDo);
     report(p, console, {ChangeReport::Command::KeepCopy, dataFile, result, false});
     return Success;
 }

@@ -4,6 +4,12 @@
 
 namespace cvt::text {
 
+std::string keepCopyHint(const std::string& fileArgument)
+{
+    return "to keep the data file as it is now as the copy, run: corvtune keep-copy"
+           + fileArgument;
+}
+
 std::string cannotWriteOutput(const std::string& reason)
 {
     return "cannot write output: " + reason;

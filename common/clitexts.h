@@ -199,8 +199,16 @@ inline constexpr const char* RestoreDeclined = "Nothing was restored.";
 // After a no-copy refusal of set, and a copy that no longer fits.
 inline constexpr const char* NoBackupHint =
     "add --no-backup to change the data file without a copy";
-inline constexpr const char* KeepCopyHint =
-    "to keep the data file as it is now as the copy, run: corvtune keep-copy";
+// `fileArgument`: " --file PATH", quoted for the shell, when the player
+// named the file; empty otherwise.
+std::string keepCopyHint(const std::string& fileArgument);
+// set kept a new copy because the old one no longer fitted the file.
+inline constexpr const char* CopyRenewedNote =
+    "The game changed the data file since its copy was kept; the file as it was before "
+    "this change is now the copy.";
+// keep-copy of a file its copy already holds.
+inline constexpr const char* KeepCopyNothingToDo =
+    "The copy already holds the data file as it is now; nothing was changed.";
 // keep-copy over an existing copy, on a terminal.
 inline constexpr const char* ReplaceCopyQuestion =
     "Replace the copy Restore puts back with the data file as it is now?";

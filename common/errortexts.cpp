@@ -81,6 +81,17 @@ std::string copyAsFound(const std::string& date)
     return "the data file as found on " + date;
 }
 
+std::string copyAfterGameChanged(const std::string& date)
+{
+    return copyAsFound(date) + ", after the game changed it";
+}
+
+std::string settingsBusy(const std::string& settingsFile)
+{
+    return "Another run of this program is still changing " + settingsFile
+           + "; nothing was changed. Try again when it has finished";
+}
+
 std::string newCopyKept(const std::string& copy)
 {
     return "A copy of the data file as it is now was kept in " + copy;

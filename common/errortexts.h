@@ -54,6 +54,8 @@ std::string restoreAsFoundQuestion(const std::string& date);
 // What a copy holds: "the game's own values" / "the data file as found on 2026-12-16".
 inline constexpr const char* CopyOfGameValues = "the game's own values";
 std::string copyAsFound(const std::string& date);
+// "the data file as found on 2026-12-16, after the game changed it"
+std::string copyAfterGameChanged(const std::string& date);
 // The data file changed size or lost bytes while Restore read it.
 inline constexpr const char* DataFileChangedWhileRead =
     "The data file changed while it was read; nothing was changed";
@@ -73,6 +75,10 @@ inline constexpr const char* NoCopyFoldersRefuse =
 inline constexpr const char* NoCopyDiskFull = "the disk is full";
 inline constexpr const char* NoCopyReadNotHeld = "the data file changed while it was read";
 inline constexpr const char* NoCopyWriteFailed = "writing the copy failed";
+inline constexpr const char* NoCopyNameTaken =
+    "something that is no copy of this data file has the copy's name";
+// Another run kept the settings' records for longer than a command takes.
+std::string settingsBusy(const std::string& settingsFile);
 
 // A command that changed the data file but could not record it:
 // "The data file was changed and its copy kept in COPY; recording the values

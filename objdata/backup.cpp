@@ -46,8 +46,15 @@ std::string dateOf(std::time_t t)
 
 std::string describeCopy(const CopyInfo& copy)
 {
-    return copy.origin == CopyOrigin::GameOwn ? text::CopyOfGameValues
-                                              : text::copyAsFound(copy.foundOn);
+    if (copy.origin == CopyOrigin::GameOwn)
+        return text::CopyOfGameValues;
+    return copy.afterGameChanged ? text::copyAfterGameChanged(copy.foundOn)
+                                 : text::copyAsFound(copy.foundOn);
+}
+
+std::string contentNumber(std::span<const unsigned char> bytes)
+{
+    return pathNumber(std::string(bytes.begin(), bytes.end()));
 }
 
 std::string identityNumber(const platform::FileIdentity& identity)
@@ -97,26 +104,19 @@ std::optional<std::string> existingBackup(const BackupPlaces& places)
 
 KeepOutcome keepBackup(const BackupPlaces& places, const std::string& dataFilePath,
                        const std::string& settingsFolder,
-                       const std::function<std::vector<unsigned char>()>& currentBytes) noexcept
+                       std::span<const unsigned char> bytes) noexcept
 {
     using platform::CreateResult;
     try {
-        std::vector<unsigned char> bytes;
-        try {
-            bytes = currentBytes();
-        } catch (const std::bad_alloc&) {
-            return {{}, text::NoCopyWriteFailed};
-        } catch (...) {
-            return {{}, text::NoCopyReadNotHeld};
-        }
-        const CreateResult beside = platform::createFileOnce(places.beside, bytes, dataFilePath);
+        // A place left out counts as one that refuses.
+        const CreateResult beside =
+            places.beside.empty() ? CreateResult::Refused
+                                  : platform::createFileOnce(places.beside, bytes, dataFilePath);
         if (beside == CreateResult::Created)
-            return {places.beside, nullptr};
-        // Another run may have just kept one: never a second copy then.
-        if (beside == CreateResult::Exists)
             return {places.beside, nullptr};
         if (places.inSettings.empty())
             return {{}, beside == CreateResult::DiskFull ? text::NoCopyDiskFull
+                        : beside == CreateResult::Exists  ? text::NoCopyNameTaken
                         : beside == CreateResult::Refused ? text::NoCopyFoldersRefuse
                                                           : text::NoCopyWriteFailed};
         // A settings folder that cannot be made is one that may not be
@@ -125,10 +125,12 @@ KeepOutcome keepBackup(const BackupPlaces& places, const std::string& dataFilePa
             platform::makeDirectories(settingsFolder)
                 ? platform::createFileOnce(places.inSettings, bytes, dataFilePath)
                 : CreateResult::Refused;
-        if (there == CreateResult::Created || there == CreateResult::Exists)
+        if (there == CreateResult::Created)
             return {places.inSettings, nullptr};
         if (beside == CreateResult::DiskFull || there == CreateResult::DiskFull)
             return {{}, text::NoCopyDiskFull};
+        if (beside == CreateResult::Exists || there == CreateResult::Exists)
+            return {{}, text::NoCopyNameTaken};
         if (beside == CreateResult::Refused && there == CreateResult::Refused)
             return {{}, text::NoCopyFoldersRefuse};
         return {{}, text::NoCopyWriteFailed};

@@ -14,12 +14,23 @@
 // the settings file (objdata/remembered.h): taken before this program first
 // changed the file, it is the game's own values; taken after (an earlier
 // version kept none, or a change went ahead without one), it is the file as
-// found on that day. A copy with no record is only ever called the latter.
+// found on that day; taken because the game changed the file since the
+// last copy, it is the file as found that day after the game changed it.
+// A copy with no record is only ever called the game's own values while
+// nothing says this program changed the file.
+//
+// Only a regular file of the data file's size whose bytes outside the
+// fields this program writes are the data file's is its copy. Anything else
+// with a copy's name is left alone: never taken for a copy, never replaced
+// or removed, unless it is the copy the record was written for and the game
+// has changed the file since (then a new copy takes its place once the new
+// one is on the disk).
 
 #include "platform/identity.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,9 +45,18 @@ struct CopyInfo {
     CopyOrigin origin = CopyOrigin::AsFound;
     std::string foundOn;   // YYYY-MM-DD, for AsFound
     bool keptNow = false;  // the command that returns it kept it
+    // Kept because the game changed the file since the copy before it.
+    bool afterGameChanged = false;
+    // A number of the copy's bytes (contentNumber()), when they were read:
+    // the record names it, so a record never speaks for other bytes.
+    std::string contentNumber;
 };
 
-// "the game's own values" / "the data file as found on 2026-12-16"
+// 16 hex digits for a file's bytes.
+std::string contentNumber(std::span<const unsigned char> bytes);
+
+// "the game's own values" / "the data file as found on 2026-12-16" / "the
+// data file as found on 2026-12-16, after the game changed it"
 std::string describeCopy(const CopyInfo& copy);
 
 // 16 hex digits for an identity: stable across runs, systems and versions.
@@ -59,16 +79,17 @@ BackupPlaces backupPlaces(const std::string& dataFilePath, const std::string& se
 // The copy to restore from: the first place where anything has the name.
 std::optional<std::string> existingBackup(const BackupPlaces& places);
 
-// Keeps `currentBytes()` as the copy: beside the data file, else in the
-// settings folder (made when missing). Never replaces a file. The path kept,
-// or why none could be: one of the text::NoCopy... reasons.
+// Keeps `bytes` as the copy: beside the data file, else in the settings
+// folder (made when missing), skipping a place left empty in `places`.
+// Never replaces anything: a name already taken is tried no further. The
+// path kept, or why none could be: one of the text::NoCopy... reasons.
 struct KeepOutcome {
     std::string path;
     const char* whyNot = nullptr;
 };
 KeepOutcome keepBackup(const BackupPlaces& places, const std::string& dataFilePath,
                        const std::string& settingsFolder,
-                       const std::function<std::vector<unsigned char>()>& currentBytes) noexcept;
+                       std::span<const unsigned char> bytes) noexcept;
 
 // Today's local date, and a file's last change, as YYYY-MM-DD (empty when
 // it cannot be told).

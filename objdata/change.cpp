@@ -8,6 +8,9 @@
 #include "objdata/remembered.h"
 #include "objdata/summary.h"
 #include "objdata/writtenfields.h"
+#include "platform/backupfile.h"
+
+#include <optional>
 
 #include <algorithm>
 #include <vector>
@@ -57,16 +60,22 @@ struct PlannedChange {
 };
 
 // Opens the data file and plans the command from its bytes, then, in this
-// order:
-//   1. forgets, durably, the values it will change (and records that this
-//      program changes the file, and the copy's origin) before any store;
-//   2. keeps a copy first, unless there is one;
-//   3. stores and flushes;
-//   4. records the new values.
+// order, each step only once the one before it is on the disk:
+//   1. a copy that fits the file, kept now when there is none (the game's
+//      update makes the old one no copy: the file as it is now takes its
+//      place); with none, nothing changes unless the caller said so;
+//   2. the settings forget the values the command will change and record
+//      that this program stores into the file, and the copy's origin;
+//   3. the stores, flushed;
+//   4. the settings record the new values.
+// One run at a time per settings file goes through it (RecordsLock).
 template <typename Planner>
 CommandResult change(const std::string& path, const SettingsWriter& settings,
                      ChangeOptions options, Planner&& planner)
 {
+    std::optional<RecordsLock> lock;
+    if (!options.dryRun)
+        lock.emplace(settings);
     const KnownFile known = knownFile(path, settings);
     platform::DataFile file(path);
     CommandResult result;
@@ -79,12 +88,37 @@ CommandResult change(const std::string& path, const SettingsWriter& settings,
     }
     const StorePlan& plan = planned.plan;
     result.fieldsStored = plan.stores.size();
-    result.copy = copyOf(known, settings);
+
+    // The whole file, to judge the copy by, and to keep as one.
+    std::vector<unsigned char> now;
+    bool nowRead = true;
+    try {
+        now = wholeFile(file);
+    } catch (const UserError&) {
+        nowRead = false;
+        if (!plan.stores.empty() && !options.withoutCopy && !options.dryRun)
+            throw NoCopyKept(text::NoCopyReadNotHeld);
+    }
+    CopyJudgement copies;
+    if (nowRead)
+        copies = judgeCopies(known, settings, now);
+    result.copy = copies.fitting;
+    if (!result.copy && plan.stores.empty())
+        result.copy = copies.stale;
+
+    // A copy to keep first: where it goes and what it holds.
+    std::optional<CopyInfo> toKeep;
+    if (!copies.fitting && nowRead && !plan.stores.empty()) {
+        toKeep = originOfCopyTakenNow(known, settings, now);
+        // Never stored into since: the game's own values, as the game put them.
+        toKeep->afterGameChanged = copies.stale && toKeep->origin == CopyOrigin::AsFound;
+    }
     if (options.dryRun) {
-        if (!result.copy && !plan.stores.empty()) {
-            result.copy = originOfCopyTakenNow(known, settings);
-            result.copy->path = wouldKeepAt(known.copyPlaces, path);
+        if (toKeep) {
+            toKeep->path = copies.stale ? copies.stale->path : wouldKeepAt(known.copyPlaces, path);
+            result.copy = toKeep;
             result.copyPending = true;
+            result.copyRenewed = copies.stale.has_value();
         }
         return result;
     }
@@ -103,28 +137,27 @@ CommandResult change(const std::string& path, const SettingsWriter& settings,
         record.push_back({keys::ValuesOf, known.recordNumber});
 
     if (!plan.stores.empty()) {
-        std::vector<StringKey> beforeFirstStore;
-        // A copy found without a record gets the one it is known by now,
-        // before this change makes that unknowable.
-        if (result.copy
-            && settings.readString(keys::Section, copyKey(known.recordNumber), "").empty())
-            beforeFirstStore.push_back({copyKey(known.recordNumber), copyRecord(*result.copy)});
-        if (!result.copy) {
-            // A record left by an earlier copy would speak for this one.
-            const std::string stale = copyKey(known.recordNumber);
-            if (!settings.readString(keys::Section, stale, "").empty())
-                settings.update(keys::Section, {}, std::vector<std::string>{stale});
-            CopyInfo made = originOfCopyTakenNow(known, settings);
-            const KeepOutcome kept = keepBackup(known.copyPlaces, path, settings.folder(),
-                                                [&file] { return wholeFile(file); });
+        std::vector<StringKey> beforeFirstStore = sameFileRecord(known.identity);
+        const std::string copyRecordKey = copyKey(known.recordNumber);
+        if (result.copy) {
+            // A copy found without a record for its bytes gets the one it is
+            // known by now, before this change makes that unknowable.
+            if (copyRecordMatch(settings, known.identity, result.copy->contentNumber)
+                != RecordMatch::TheseBytes)
+                beforeFirstStore.push_back({copyRecordKey, copyRecord(*result.copy)});
+        } else if (toKeep) {
+            const KeepOutcome kept = keepCopy(known, path, settings, copies, now);
             if (!kept.path.empty()) {
-                made.path = kept.path;
-                made.keptNow = true;
-                beforeFirstStore.push_back({stale, copyRecord(made)});
-                result.copy = made;
+                toKeep->path = kept.path;
+                toKeep->keptNow = true;
+                result.copy = toKeep;
+                result.copyRenewed = copies.stale.has_value();
+                beforeFirstStore.push_back({copyRecordKey, copyRecord(*toKeep)});
             } else if (!options.withoutCopy) {
                 throw NoCopyKept(kept.whyNot);
             }
+        } else if (!options.withoutCopy) {
+            throw NoCopyKept(text::NoCopyReadNotHeld);
         }
         beforeFirstStore.push_back({changedKey(known.recordNumber), "1"});
         if (!record.empty())

@@ -55,6 +55,12 @@ struct CommandResult {
     // keep one first: where it would go, with copyPending set.
     std::optional<CopyInfo> copy;
     bool copyPending = false;
+    // The copy there was no longer fitted the file (the game changed it
+    // since: an update, a repair), so the file as it was before this command
+    // was kept as the new copy (copy->afterGameChanged), in place of the
+    // old one or, where that could not be replaced, in the settings folder.
+    // The front-ends tell the player.
+    bool copyRenewed = false;
     size_t fieldsStored = 0;  // 4-byte fields that changed
 };
 

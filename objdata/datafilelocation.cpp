@@ -1,6 +1,7 @@
 #include "objdata/datafilelocation.h"
 
 #include "common/pathtext.h"
+#include "objdata/remembered.h"
 #include "platform/fileio.h"
 #include "platform/virtualstore.h"
 
@@ -13,11 +14,15 @@ namespace cvt {
 namespace {
 
 // The player's choice of data file, remembered as given (its attributes
-// cleared, as the game needs it writable).
+// cleared, as the game needs it writable). Values an older version saved
+// belong to the file the old choice names: said so in the same write, as
+// nothing could tell once the choice is another.
 void rememberChoice(const IniStore& ini, const std::string& path)
 {
     platform::clearAttributes(path);
-    ini.writeString(keys::Section, keys::StartDir, path);
+    std::vector<StringKey> written = tieOlderValues(ini);
+    written.push_back({keys::StartDir, path});
+    ini.update(keys::Section, written, {});
 }
 
 // The file to edit for the remembered choice.

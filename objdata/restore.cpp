@@ -6,12 +6,14 @@
 #include "objdata/summary.h"
 #include "objdata/writtenfields.h"
 
+#include "common/errors.h"
 #include "common/errortexts.h"
 #include "platform/backupfile.h"
 #include "platform/fileio.h"
 #include "platform/readonlyfile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace cvt {
@@ -41,27 +43,12 @@ StorePlan planRestore(std::span<const unsigned char> now, std::span<const unsign
     return plan;
 }
 
-// Whether the copy is this file before this program's changes: the same
-// size, and the same bytes everywhere but the fields this program writes
-// (objdata/writtenfields.h), as the copy's own records place them. A patch or
-// a reinstall changes other bytes too, and putting the copy back would
-// undo it.
-bool copyFits(std::span<const unsigned char> now, std::span<const unsigned char> copy)
-{
-    if (now.size() != copy.size())
-        return false;
-    const std::vector<bool> written = writtenBytes(copy);
-    for (size_t at = 0; at < copy.size(); ++at)
-        if (!written[at] && now[at] != copy[at])
-            return false;
-    return true;
-}
 
 }  // namespace
 
 std::optional<CopyInfo> findCopy(const std::string& dataFilePath, const SettingsWriter& settings)
 {
-    return copyOf(knownFile(dataFilePath, settings), settings);
+    return copyOf(knownFile(dataFilePath, settings), settings, dataFilePath);
 }
 
 namespace {
@@ -69,15 +56,43 @@ namespace {
 CopyInfo copyToRestore(const KnownFile& known, const std::string& dataFilePath,
                        const SettingsWriter& settings)
 {
-    const auto copy = copyOf(known, settings);
+    // Anything at a copy's place is what Restore speaks of: it puts back a
+    // copy that fits and says why it will not put back anything else.
+    std::optional<CopyInfo> copy = copyOf(known, settings, dataFilePath);
     if (!copy) {
-        if (changedOrValuesRemembered(settings, known.identity))
+        try {
+            const CopyJudgement copies =
+                judgeCopies(known, settings, readWholeDataFile(dataFilePath));
+            if (copies.other) {
+                copy.emplace();
+                copy->path = *copies.other;
+            }
+        } catch (const std::exception&) {
+            // The data file's own failure comes when Restore opens it.
+        }
+    }
+    if (!copy) {
+        if (changedByUs(settings, known.identity, {}))
             throw UserError(text::noBackupKept(dataFilePath));
         throw UserError(copyCouldBeKept(dataFilePath, settings.folder())
                             ? text::noBackupYet(dataFilePath)
                             : text::noBackupPossible(dataFilePath));
     }
     return *copy;
+}
+
+// Why Restore will not put back what is at the copy's places.
+[[noreturn]] void refuse(const CopyJudgement& copies, const std::string& dataFilePath)
+{
+    if (copies.stale)
+        throw CopyDoesNotFit(text::backupDoesNotFit(copies.stale->path, dataFilePath));
+    const std::string place = copies.other.value_or(std::string());
+    if (platform::entryKind(place) != platform::EntryKind::File)
+        throw UserError(text::backupNotAFile(place));
+    std::string bytes;
+    if (!platform::readWholeFile(place, bytes))
+        throw UserError(text::backupUnreadable(place));
+    throw CopyDoesNotFit(text::backupDoesNotFit(place, dataFilePath));
 }
 
 }  // namespace
@@ -110,28 +125,31 @@ void noteRestored(CommandResult& result, std::span<const unsigned char> now,
     }
 }
 
+std::span<const unsigned char> bytesOf(const std::string& s)
+{
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
 }  // namespace
 
 CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWriter& settings,
                               ChangeOptions options)
 {
+    std::optional<RecordsLock> lock;
+    if (!options.dryRun)
+        lock.emplace(settings);
     const KnownFile known = knownFile(dataFilePath, settings);
-    const CopyInfo copy = copyToRestore(known, dataFilePath, settings);
-    if (platform::entryKind(copy.path) != platform::EntryKind::File)
-        throw UserError(text::backupNotAFile(copy.path));
-    std::string original;
-    if (!platform::readWholeFile(copy.path, original))
-        throw UserError(text::backupUnreadable(copy.path));
-    const std::span<const unsigned char> originalBytes(
-        reinterpret_cast<const unsigned char*>(original.data()), original.size());
+    copyToRestore(known, dataFilePath, settings);
 
     platform::DataFile file(dataFilePath);
     const std::vector<unsigned char> now = wholeFile(file);
-    if (!copyFits(now, originalBytes))
-        throw CopyDoesNotFit(text::backupDoesNotFit(copy.path, dataFilePath));
+    const CopyJudgement copies = judgeCopies(known, settings, now);
+    if (!copies.fitting)
+        refuse(copies, dataFilePath);
+    const std::span<const unsigned char> originalBytes = bytesOf(copies.fittingBytes);
     const StorePlan plan = planRestore(now, originalBytes);
     CommandResult result;
-    result.copy = copy;
+    result.copy = copies.fitting;
     result.fieldsStored = plan.stores.size();
     noteRestored(result, now, originalBytes, plan);
     if (options.dryRun)
@@ -148,14 +166,8 @@ CommandResult restoreDataFile(const std::string& dataFilePath, const SettingsWri
 bool copyStillFits(const std::string& dataFilePath, const SettingsWriter& settings)
 {
     try {
-        const auto copy = copyOf(knownFile(dataFilePath, settings), settings);
-        std::string original;
-        if (!copy || platform::entryKind(copy->path) != platform::EntryKind::File
-            || !platform::readWholeFile(copy->path, original))
-            return false;
-        const auto now = platform::readFileStart(dataFilePath, original.size() + 1);
-        return copyFits(now, {reinterpret_cast<const unsigned char*>(original.data()),
-                              original.size()});
+        const KnownFile known = knownFile(dataFilePath, settings);
+        return judgeCopies(known, settings, readWholeDataFile(dataFilePath)).fitting.has_value();
     } catch (const std::exception&) {
         return false;
     }
@@ -163,35 +175,55 @@ bool copyStillFits(const std::string& dataFilePath, const SettingsWriter& settin
 
 CopyInfo keepNewCopy(const std::string& dataFilePath, const SettingsWriter& settings)
 {
+    const RecordsLock lock(settings);
     const KnownFile known = knownFile(dataFilePath, settings);
-    platform::DataFile file(dataFilePath);
-    CopyInfo made = originOfCopyTakenNow(known, settings);
-    const std::string record = copyKey(known.recordNumber);
-    // The old copy's record goes first: no instant lets it speak for the
-    // new bytes.
-    settings.update(keys::Section, {}, std::vector<std::string>{record});
-    const auto existing = existingBackup(known.copyPlaces);
-    if (existing) {
-        std::vector<unsigned char> bytes;
-        try {
-            bytes = wholeFile(file);
-        } catch (const UserError&) {
-            throw NoCopyKept(text::NoCopyReadNotHeld);
-        }
-        if (!platform::replaceFileContents(*existing,
-                                           std::string(bytes.begin(), bytes.end())))
-            throw NoCopyKept(text::NoCopyWriteFailed);
-        made.path = *existing;
+    // Only read: a read-only data file, or one of a game installed for all
+    // users, can still be kept.
+    std::vector<unsigned char> now;
+    try {
+        now = readWholeDataFile(dataFilePath);
+    } catch (const UserError& e) {
+        if (dynamic_cast<const FileError*>(&e))
+            throw;
+        throw NoCopyKept(text::NoCopyReadNotHeld);
+    }
+    const CopyJudgement copies = judgeCopies(known, settings, now);
+    if (copies.fitting && copies.fittingBytes.size() == now.size()
+        && std::memcmp(copies.fittingBytes.data(), now.data(), now.size()) == 0)
+        return *copies.fitting;  // the copy is the file as it is now: nothing to do
+
+    CopyInfo made = originOfCopyTakenNow(known, settings, now);
+    made.afterGameChanged = !copies.fitting && copies.stale && made.origin == CopyOrigin::AsFound;
+    // The copy there is, whether it fits or not, is what the player replaces.
+    const std::optional<CopyInfo>& old = copies.fitting ? copies.fitting : copies.stale;
+    const std::string& oldBytes = copies.fitting ? copies.fittingBytes : copies.staleBytes;
+    bool replaced = false;
+    if (old && platform::replaceFileContents(old->path, std::string(now.begin(), now.end()))) {
+        made.path = old->path;
+        replaced = true;
     } else {
-        const KeepOutcome kept = keepBackup(known.copyPlaces, dataFilePath, settings.folder(),
-                                            [&file] { return wholeFile(file); });
+        // No copy yet, or its folder refuses (a standard user's game under
+        // Program Files): where a first copy goes, never over anything.
+        const KeepOutcome kept = keepBackup(known.copyPlaces, known.identity.path,
+                                            settings.folder(), now);
         if (kept.path.empty())
             throw NoCopyKept(kept.whyNot);
         made.path = kept.path;
     }
     made.keptNow = true;
-    file.close();
-    settings.update(keys::Section, std::vector<StringKey>{{record, copyRecord(made)}}, {});
+    // The record names the new bytes, so until it is written the old record
+    // speaks for nothing; if it cannot be written, the old copy comes back.
+    std::vector<StringKey> record = sameFileRecord(known.identity);
+    record.push_back({copyKey(known.recordNumber), copyRecord(made)});
+    try {
+        settings.update(keys::Section, record, {});
+    } catch (const UserError&) {
+        if (replaced)
+            platform::replaceFileContents(made.path, oldBytes);
+        else
+            platform::removeFile(made.path);
+        throw;
+    }
     return made;
 }
 

@@ -26,7 +26,7 @@ SavedValues savedValues(const std::string& dataFilePath, const IniStore& setting
 {
     SavedValues saved;
     // Values saved into another data file are not this one's.
-    if (dataFilePath.empty() || !valuesBelongTo(settings, platform::fileIdentity(dataFilePath)))
+    if (dataFilePath.empty() || !valuesBelongTo(settings, knownIdentity(dataFilePath, settings)))
         return saved;
     for (size_t i = 0; i < CategoryCount; ++i)
         saved.ranges[i] = remembered(settings, Categories[i].settingsKey);

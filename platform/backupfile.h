@@ -39,4 +39,7 @@ enum class CreateResult {
 CreateResult createFileOnce(const std::string& path, std::span<const unsigned char> data,
                             const std::string& modelPath);
 
+// Removes the file `path` (not a folder); false when it cannot.
+bool removeFile(const std::string& path);
+
 }  // namespace cvt::platform

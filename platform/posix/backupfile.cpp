@@ -130,4 +130,9 @@ CreateResult createFileOnce(const std::string& path, std::span<const unsigned ch
     return nameMadeDurable(path);
 }
 
+bool removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
 }  // namespace cvt::platform

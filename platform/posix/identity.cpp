@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace cvt::platform {
@@ -34,24 +36,44 @@ std::string lexicallyNormal(const std::string& absolute)
     return out.empty() ? "/" : out;
 }
 
+std::optional<std::string> resolved(const std::string& path)
+{
+    char* r = ::realpath(path.c_str(), nullptr);
+    if (!r)
+        return std::nullopt;
+    std::string out = r;
+    std::free(r);
+    return out;
+}
+
 }  // namespace
 
 FileIdentity fileIdentity(const std::string& path)
 {
-    const std::string absolute = lexicallyNormal(absolutePath(path));
-    const std::string folder = directoryPart(absolute);
-    const std::string name = absolute.substr(folder.size());
-    std::string canonical = absolute;
-    // The folder only: the data file itself is what the game's patcher
-    // replaces, a link in its place included.
-    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
-        std::string dir = resolved;
-        std::free(resolved);
-        if (dir.back() != '/')
-            dir += '/';
-        canonical = dir + name;
+    const std::string absolute = absolutePath(path);
+    FileIdentity id;
+    if (auto whole = resolved(absolute)) {
+        id.path = *whole;
+    } else {
+        // Not there (or a link leading nowhere): the folder as the system
+        // resolves it, and the name as given.
+        const std::string folder = directoryPart(absolute);
+        const std::string name = absolute.substr(folder.size());
+        auto dir = resolved(folder.empty() ? std::string(".") : folder);
+        if (dir && !name.empty() && name != "." && name != "..") {
+            if (dir->back() != '/')
+                *dir += '/';
+            id.path = *dir + name;
+        } else {
+            id.path = lexicallyNormal(absolute);
+        }
     }
-    return {canonical, canonical};
+    id.key = id.path;
+    struct stat st {};
+    if (::stat(id.path.c_str(), &st) == 0)
+        id.fileNumber = std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":"
+                        + std::to_string(static_cast<unsigned long long>(st.st_ino));
+    return id;
 }
 
 }  // namespace cvt::platform

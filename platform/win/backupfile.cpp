@@ -87,4 +87,10 @@ CreateResult createFileOnce(const std::string& path, std::span<const unsigned ch
     return CreateResult::Created;
 }
 
+bool removeFile(const std::string& path)
+{
+    const std::wstring name = win::systemPath(path);
+    return !name.empty() && ::DeleteFileW(name.c_str());
+}
+
 }  // namespace cvt::platform

@@ -3,6 +3,8 @@
 #include "common/utf16.h"
 #include "platform/win/paths.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cvt::platform {
@@ -22,26 +24,41 @@ std::wstring withoutExtendedPrefix(std::wstring path)
     return path;
 }
 
-// The folder's path as the system resolves it: links and junctions
-// followed, short names made long, each name in its stored case.
-std::wstring finalFolderPath(const std::wstring& folder)
+// The final path of what `path` names, as the system resolves it: links,
+// junctions and other reparse points followed (the file's own too), short
+// names made long, each name in its stored case; and the file's number on
+// its volume. Empty when it cannot be opened.
+struct Resolved {
+    std::wstring path;
+    std::string fileNumber;
+};
+Resolved finalPath(const std::wstring& path)
 {
-    Handle dir(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!dir.valid())
+    Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid())
         return {};
+    Resolved r;
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
-        const DWORD n = ::GetFinalPathNameByHandleW(dir.get(), buf.data(),
+        const DWORD n = ::GetFinalPathNameByHandleW(h.get(), buf.data(),
                                                     static_cast<DWORD>(buf.size()),
                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0)
             return {};
-        if (n < buf.size())
-            return std::wstring(buf.data(), n);
+        if (n < buf.size()) {
+            r.path.assign(buf.data(), n);
+            break;
+        }
         buf.resize(n + 1);
     }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(h.get(), &info)
+        && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        r.fileNumber = std::to_string(info.dwVolumeSerialNumber) + ":"
+                       + std::to_string((uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return r;
 }
 
 // The name as the folder stores it (long, its own case), when the file is
@@ -79,22 +96,30 @@ FileIdentity fileIdentity(const std::string& path)
     std::wstring full = win::longPath(widen(path));
     if (full.empty())
         full = widen(path);
+    FileIdentity id;
     std::wstring canonical = withoutExtendedPrefix(full);
-    const size_t sep = full.find_last_of(L'\\');
-    if (sep != std::wstring::npos && sep + 1 < full.size()) {
+    if (const Resolved whole = finalPath(full); !whole.path.empty()) {
+        canonical = withoutExtendedPrefix(whole.path);
+        id.fileNumber = whole.fileNumber;
+    } else if (const size_t sep = full.find_last_of(L'\\');
+               sep != std::wstring::npos && sep + 1 < full.size()) {
+        // Not there: the folder resolved, the name as the folder would
+        // store it.
         const std::wstring folder = full.substr(0, sep + 1);
         const std::wstring name = storedName(full, full.substr(sep + 1));
-        std::wstring resolved = finalFolderPath(folder);
+        std::wstring resolved = finalPath(folder).path;
         if (!resolved.empty()) {
             resolved = withoutExtendedPrefix(resolved);
             if (resolved.back() != L'\\')
                 resolved += L'\\';
             canonical = resolved + name;
         } else {
-            canonical = withoutExtendedPrefix(full.substr(0, sep + 1)) + name;
+            canonical = withoutExtendedPrefix(folder) + name;
         }
     }
-    return {narrow(canonical), narrow(upperCase(canonical))};
+    id.path = narrow(canonical);
+    id.key = narrow(upperCase(canonical));
+    return id;
 }
 
 }  // namespace cvt::platform

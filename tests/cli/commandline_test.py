@@ -212,11 +212,12 @@ def read_ini():
 
 def values_in_ini():
     """cvtk.INI without the lines that record, per data file, its copy's
-    origin, that it was changed and whose values follow."""
+    origin, that it was changed, whose values follow and the name its file
+    number is known by."""
     text = read_ini()
     if text is None:
         return None
-    return re.sub(r"(?m)^(?:(?:copy|changed)\.[0-9a-f]{16}|valuesof)=.*\n", "", text)
+    return re.sub(r"(?m)^(?:(?:copy|changed|file)\.[0-9a-f]{16}|valuesof)=.*\n", "", text)
 
 
 USAGE = "Usage: corvtune [PATH | use | show | set | restore | keep-copy | --help | --version]\n"
@@ -838,13 +839,18 @@ with open(os.path.join(work, GAME), "wb") as f:
 check("restore of a patched file", ["restore", "-y"], 1, "",
       lambda s: s.startswith("corvtune: ") and "patched" in s and s.endswith(
           ".\ncorvtune: to keep the data file as it is now as the copy, run: corvtune keep-copy\n"))
+# The hint repeats the --file the player gave, so it acts on the same file.
+check("restore of a patched file, named", ["restore", "-y", "--file", GAME], 1, "",
+      lambda s: s.endswith(".\ncorvtune: to keep the data file as it is now as the copy, run: "
+                           f"corvtune keep-copy --file {GAME}\n"))
 check("keep-copy over a copy, not asked", ["keep-copy"], 2, "",
       "corvtune: keep-copy replaces the copy there is, and input is not a terminal: add --yes\n"
       + KEEP_USAGE)
 # The program changed this file before, so the new copy is only the file
-# as found.
+# as found, after the game changed it.
 check("keep-copy", ["keep-copy", "--yes"], 0,
-      lambda s: re.fullmatch(r"Copy of the data file as found on \d{4}-\d\d-\d\d: "
+      lambda s: re.fullmatch(r"Copy of the data file as found on \d{4}-\d\d-\d\d, after the game "
+                             r"changed it: "
                              + re.escape(COPY) + r" \(kept just now\)\n", s) is not None,
       "", unchanged=False)
 if open(os.path.join(work, GAME + ".original"), "rb").read() != bytes(patched):

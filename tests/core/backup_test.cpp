@@ -4,7 +4,9 @@
 #include "common/errors.h"
 #include "objdata/backup.h"
 #include "objdata/commands.h"
+#include "objdata/datafilelocation.h"
 #include "objdata/remembered.h"
+#include "objdata/startvalues.h"
 #include "platform/datafile.h"
 #include "support/testfiles.h"
 
@@ -38,6 +40,16 @@ std::string stockFile()
     records.push_back({12, 8, {299, 678, 1780, 5547, 21167}});
     std::string bytes = makeDataFile(records);
     bytes.append("trailing bytes the walk never reads");  // no multiple of four
+    return bytes;
+}
+
+// `bytes` with every aircraft record's range 1 at `feet`, as a Save of an
+// earlier version would leave them.
+std::string withAircraftAt(std::string bytes, int32_t feet)
+{
+    for (size_t i = 0; i < 30; i += 9)
+        for (size_t b = 0; b < 4; ++b)
+            bytes[100 + 100 * i + 40 + b] = static_cast<char>(static_cast<uint32_t>(feet) >> (8 * b));
     return bytes;
 }
 
@@ -191,10 +203,19 @@ TEST_F(Backup, ACopyTakenAfterAChangeIsNamedAsFound)
         cvt::CopyOrigin origin;
     } cases[] = {
         {"a first change", [] {}, cvt::CopyOrigin::GameOwn},
-        // An earlier version saved values for this file and kept no copy.
-        {"upgrade: values remembered for the file",
-         [&] { writeBytes(ini.fileName(), "[settings]\r\nstartdir=" + data + "\r\nacmax=12000\r\n"); },
+        // An earlier version saved values into this file and kept no copy:
+        // the file holds them.
+        {"upgrade: values remembered and in the file",
+         [&] {
+             writeBytes(ini.fileName(), "[settings]\r\nstartdir=" + data + "\r\nacmax=1234\r\n");
+             writeBytes(data, withAircraftAt(stock, 1234));
+         },
          cvt::CopyOrigin::AsFound},
+        // The same, but the game was reinstalled since: the values are not
+        // in the file, which is the game's own again.
+        {"upgrade: values remembered, file reinstalled",
+         [&] { writeBytes(ini.fileName(), "[settings]\r\nstartdir=" + data + "\r\nacmax=1234\r\n"); },
+         cvt::CopyOrigin::GameOwn},
         // An earlier version saved values into another file: not this one's.
         {"upgrade: values of another file",
          [&] {
@@ -239,7 +260,7 @@ TEST_F(Backup, ACopyTakenAfterAChangeIsNamedAsFound)
     writeBytes(ini.fileName(), "");
     EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::GameOwn);
     cvt::saveRanges(data, OtherRanges, 0, ini);
-    EXPECT_EQ(ini.readString("settings", "copy." + number, ""), "game");
+    EXPECT_TRUE(ini.readString("settings", "copy." + number, "").starts_with("game #"));
     writeBytes(ini.fileName(), "[settings]\r\nchanged." + number + "=1\r\n");
     EXPECT_EQ(cvt::findCopy(data, ini)->origin, cvt::CopyOrigin::AsFound);
     EXPECT_EQ(cvt::findCopy(data, ini)->foundOn, today);
@@ -314,6 +335,140 @@ TEST_F(Backup, SetChangesOnlyWhatItNames)
 
     // Nothing named is no command at all.
     EXPECT_NE(failureOf([&] { cvt::setValues(data, {}, ini); }), "(no failure)");
+}
+
+// The game updates its file (bytes outside the fields change): the old copy
+// is no copy of it any more. The next change keeps the file as it is then
+// as the new copy, named for what it is, says so, and Restore gives back the
+// updated game's file. A dry run tells the same and does nothing.
+TEST_F(Backup, AnUpdateOfTheGameRenewsTheCopyBeforeTheNextChange)
+{
+    cvt::saveRanges(data, Ranges, 1, ini);
+    std::string updated = stock;
+    updated[100 + 44] = 0x33;  // a byte of the game's the commands never write
+    writeBytes(data, updated);
+    EXPECT_FALSE(cvt::copyStillFits(data, ini));
+
+    const std::string settingsBefore = readBytes(ini.fileName());
+    const cvt::CommandResult planned = cvt::saveRanges(data, OtherRanges, 0, ini, {.dryRun = true});
+    ASSERT_TRUE(planned.copy);
+    EXPECT_TRUE(planned.copyPending);
+    EXPECT_TRUE(planned.copyRenewed);
+    EXPECT_EQ(readBytes(backup), stock);
+    EXPECT_EQ(readBytes(data), updated);
+    EXPECT_EQ(readBytes(ini.fileName()), settingsBefore);
+
+    const cvt::CommandResult result = cvt::saveRanges(data, OtherRanges, 0, ini);
+    ASSERT_TRUE(result.copy);
+    EXPECT_TRUE(result.copyRenewed);
+    EXPECT_TRUE(result.copy->keptNow);
+    EXPECT_EQ(result.copy->path, backup);
+    EXPECT_EQ(readBytes(backup), updated);
+    EXPECT_EQ(cvt::describeCopy(*cvt::findCopy(data, ini)),
+              "the data file as found on " + cvt::todaysDate() + ", after the game changed it");
+    EXPECT_TRUE(cvt::copyStillFits(data, ini));
+
+    cvt::restoreDataFile(data, ini);
+    EXPECT_EQ(readBytes(data), updated);
+}
+
+// Only a copy is taken for one: a folder, an empty file or a file of another
+// size at the copy's name is left as it is, the copy goes to the settings
+// folder, and Restore puts that one back.
+TEST_F(Backup, NothingButACopyIsTakenForOne)
+{
+    const std::string inSettings = cvt::backupPlaces(data, ini.folder()).inSettings;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(cvt::test::fsPath(backup)); }},
+        {"an empty file", [&] { writeBytes(backup, ""); }},
+        {"a file of another size", [&] { writeBytes(backup, stock + "more"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cvt::test::fsPath(backup));
+        std::filesystem::remove_all(cvt::test::fsPath(inSettings));
+        writeBytes(ini.fileName(), "");
+        writeBytes(data, stock);
+        c.make();
+        const bool isFile = std::filesystem::is_regular_file(cvt::test::fsPath(backup));
+        const std::string thing = isFile ? readBytes(backup) : std::string();
+
+        const cvt::CommandResult result = cvt::saveRanges(data, Ranges, 1, ini);
+        ASSERT_TRUE(result.copy);
+        EXPECT_EQ(result.copy->path, inSettings);
+        EXPECT_EQ(readBytes(inSettings), stock);
+        EXPECT_EQ(std::filesystem::is_regular_file(cvt::test::fsPath(backup)), isFile);
+        if (isFile) {
+            EXPECT_EQ(readBytes(backup), thing);
+        }
+        cvt::restoreDataFile(data, ini);
+        EXPECT_EQ(readBytes(data), stock);
+    }
+}
+
+// What the records say of a copy stays true: a change that stores nothing
+// is no change by this program; keep-copy of a file its copy already holds
+// changes nothing; a keep-copy that cannot record the new copy leaves the
+// old copy and its record as they were; and keep-copy only reads the data
+// file, so a read-only one can be kept.
+TEST_F(Backup, OriginsStayTrue)
+{
+    const std::string number = cvt::identityNumber(cvt::platform::fileIdentity(data));
+    writeBytes(data, withAircraftAt(stock, 5000));
+    cvt::setValues(data, {.ranges = {5000}, .option = {}}, ini);  // nothing to store
+    EXPECT_EQ(ini.readString("settings", "changed." + number, ""), "");
+    EXPECT_EQ(cvt::setValues(data, {.ranges = {6000}, .option = {}}, ini).copy->origin, cvt::CopyOrigin::GameOwn);
+
+    cvt::restoreDataFile(data, ini);
+    const std::string settingsText = readBytes(ini.fileName());
+    const cvt::CopyInfo same = cvt::keepNewCopy(data, ini);
+    EXPECT_FALSE(same.keptNow);
+    EXPECT_EQ(same.origin, cvt::CopyOrigin::GameOwn);
+    EXPECT_EQ(readBytes(ini.fileName()), settingsText);
+
+    struct RefusingSettings : cvt::IniStore {
+        using IniStore::IniStore;
+        void update(const std::string&, std::span<const cvt::StringKey>,
+                    std::span<const std::string>) const override
+        {
+            throw cvt::UserError("Unable to write to " + fileName());
+        }
+    } refusing{ini.fileName()};
+    std::string patched = readBytes(data);
+    patched[100 + 44] = 0x33;
+    writeBytes(data, patched);
+    const std::string copyBefore = readBytes(backup);
+    EXPECT_EQ(failureOf([&] { cvt::keepNewCopy(data, refusing); }),
+              "Unable to write to " + ini.fileName());
+    EXPECT_EQ(readBytes(backup), copyBefore);
+    EXPECT_EQ(readBytes(ini.fileName()), settingsText);
+
+    std::filesystem::permissions(cvt::test::fsPath(data), std::filesystem::perms::owner_read
+                                                             | std::filesystem::perms::group_read
+                                                             | std::filesystem::perms::others_read);
+    const cvt::CopyInfo kept = cvt::keepNewCopy(data, ini);
+    std::filesystem::permissions(cvt::test::fsPath(data), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(kept.keptNow);
+    EXPECT_EQ(readBytes(kept.path), patched);
+    EXPECT_EQ(cvt::findCopy(data, ini)->path, kept.path);
+}
+
+// Values an older version saved (no record of whose they are) stay with the
+// file the remembered pick names when another file is picked.
+TEST_F(Backup, OlderValuesStayWithTheFileTheyWereSavedFor)
+{
+    TempDir other;
+    const std::string second = other.file("objdat.dat");
+    writeBytes(second, stock);
+    writeBytes(ini.fileName(),
+               "[settings]\r\nstartdir=" + data + "\r\nacmax=12000\r\nsmkmax=39000\r\n");
+    ASSERT_TRUE(cvt::chooseDataFile(ini, [&] { return std::optional<std::string>(second); }));
+    EXPECT_FALSE(cvt::savedValues(second, ini).ranges[0]);
+    EXPECT_EQ(cvt::savedValues(data, ini).ranges[0], 12000);
 }
 
 TEST(BackupPlaces, BesideTheFileOrInTheSettingsFolderUnderANameOfItsOwn)

@@ -3,17 +3,24 @@
 
 #include "objdata/backup.h"
 #include "objdata/commands.h"
+#include "platform/folderlock.h"
+#include "platform/identity.h"
 #include "support/processes.h"
 #include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -204,6 +211,75 @@ TEST_F(BackupFaults, RestoreOfAnUnchangedFileDirtiesNothing)
     const uint64_t before = cvt::test::bytesDirtiedByThisProcess();
     cvt::restoreDataFile(data, ini);
     EXPECT_EQ(cvt::test::bytesDirtiedByThisProcess() - before, 0u);
+}
+
+// One data file, whatever reaches it: through a link to it and through a
+// hard link (as mod managers deploy), there is one copy and one record, and
+// Restore through either name gives back the game's own bytes.
+TEST_F(BackupFaults, OneCopyWhateverNameReachesTheFile)
+{
+    const std::string store = top.file("store");
+    const std::string mods = top.file("mods");
+    std::filesystem::create_directory(store);
+    std::filesystem::create_directory(mods);
+    std::filesystem::rename(data, store + "/objdat.dat");
+    ASSERT_TRUE(cvt::test::makeSymbolicLink("../store/objdat.dat", data));
+    std::filesystem::create_hard_link(store + "/objdat.dat", mods + "/objdat.dat");
+
+    const cvt::CommandResult first = cvt::saveRanges(data, Ranges, 1, ini);
+    ASSERT_TRUE(first.copy);
+    EXPECT_EQ(first.copy->path, cvt::platform::fileIdentity(store + "/objdat.dat").path + ".original");
+    const cvt::CommandResult second =
+        cvt::setValues(mods + "/objdat.dat", {.ranges = {30000}, .option = {}}, ini);
+    ASSERT_TRUE(second.copy);
+    EXPECT_FALSE(second.copy->keptNow);
+    EXPECT_EQ(second.copy->path, first.copy->path);
+    EXPECT_EQ(second.copy->origin, cvt::CopyOrigin::GameOwn);
+    EXPECT_EQ(cvt::test::namesIn(mods), std::vector<std::string>{"objdat.dat"});
+    EXPECT_EQ(cvt::test::namesIn(gameDir), std::vector<std::string>{"objdat.dat"});
+
+    cvt::restoreDataFile(mods + "/objdat.dat", ini);
+    EXPECT_EQ(readBytes(data), stock);
+}
+
+// One run at a time changes the records of a settings folder: a command
+// waits while another process holds them, and goes on as soon as that
+// process is killed.
+TEST_F(BackupFaults, ChangesWaitForTheRunHoldingTheSettings)
+{
+    std::filesystem::create_directory(settingsDir);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const cvt::platform::FolderLock lock(settingsDir, std::chrono::seconds(1));
+        const char held = lock.outcome() == cvt::platform::FolderLock::Outcome::Held ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread run([&] {
+        failure = failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(readBytes(data), stock);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    run.join();
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(failure, "(no failure)");
+    EXPECT_NE(readBytes(data), stock);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "objdata/backup.h"
 #include "objdata/commands.h"
 #include "objdata/objdat.h"
+#include "objdata/remembered.h"
 #include "platform/plainaccess.h"
 #include "support/testfiles.h"
 
@@ -68,10 +69,15 @@ TEST_F(Commands, SaveWritesEachCategoryTheFlashPresetAndTheKeysInOrder)
     EXPECT_EQ(fieldAt(after, 1100 + 40), 299);
     EXPECT_EQ(fieldAt(after, 1100 + 56), 21167);
     EXPECT_EQ(after.substr(1200), before.substr(1200, 700) + after.substr(1900));
-    // Before the first store: where the copy came from, that this program
-    // changes the file, and whose values follow; then the values.
+    // Before the first store: the file's number on its volume, where the
+    // copy came from (for the copy's bytes), that this program changes the
+    // file, and whose values follow; then the values.
+    const auto id = cvt::platform::fileIdentity(data);
+    const std::span<const unsigned char> copied(reinterpret_cast<const unsigned char*>(before.data()),
+                                                before.size());
     EXPECT_EQ(settingsText(),
-              "[settings]\r\ncopy." + number() + "=game\r\nchanged." + number()
+              "[settings]\r\n" + cvt::sameFileKey(id.fileNumber) + "=" + id.path + "\r\ncopy."
+                  + number() + "=game #" + cvt::contentNumber(copied) + "\r\nchanged." + number()
                   + "=1\r\nvaluesof=" + number()
                   + "\r\nflash=0\r\nacmax=12000\r\nvehmax=6100\r\nadmax=7200\r\n"
                     "gfmax=8300\r\nbldmax=9400\r\nexpmax=9000\r\nsmkmax=13500\r\nfiremax=18600\r\n");

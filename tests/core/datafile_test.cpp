@@ -93,7 +93,10 @@ TEST(DataFileFailures, LastRecordCutShort)
         std::string bytes = cvt::test::makeDataFile({{3, 0, {1, 2, 3, 4, 5}}, c.last});
         bytes.resize(200 + c.keep);
         cvt::test::writeBytes(path, bytes);
-        std::filesystem::remove(dir.file("cvtk.INI"));
+        // Each case is a file of its own: the last case's copy is no copy of it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove(entry.path());
+        cvt::test::writeBytes(path, bytes);
 
         std::string failure;
         try {

@@ -59,6 +59,10 @@ struct Game {
         const std::string number = cvt::identityNumber(cvt::platform::fileIdentity(data));
         for (size_t at; (at = text.find(number)) != std::string::npos;)
             text.replace(at, number.size(), "N");
+        // So does the line that names the file by its number on the volume.
+        const size_t line = text.find("\r\nfile.");
+        if (line != std::string::npos)
+            text.erase(line, text.find("\r\n", line + 2) - line);
         return text;
     }
 };

@@ -740,7 +740,8 @@ TEST_F(Faults, TooManyOpenFiles)
     const std::string before = makeDataFile(Mixed);
     writeBytes(data, before);
     writeBytes(iniPath, HandEdited);
-    for (int spare : {0, 1}) {
+    // The settings folder's lock holds one for the whole command.
+    for (int spare : {0, 1, 2}) {
         SCOPED_TRACE(spare);
         const std::string none = inChild([&] {
             meetCheckedClassesOnce();
@@ -759,7 +760,7 @@ TEST_F(Faults, TooManyOpenFiles)
 
     const std::string two = inChild([&] {
         meetCheckedClassesOnce();
-        setLimit(RLIMIT_NOFILE, limitLeaving(2));
+        setLimit(RLIMIT_NOFILE, limitLeaving(3));
         return failureOf([&] { cvt::saveRanges(data, Ranges, 1, ini); });
     });
     EXPECT_EQ(two, "(no failure)");

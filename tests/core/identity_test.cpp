@@ -63,6 +63,32 @@ TEST(FileIdentity, EverySpellingOfOneFileGivesOneIdentity)
     EXPECT_NE(cvt::platform::fileIdentity("../objdat.dat").key, canonical.key);
 }
 
+// The file's own link is followed, and ".." is taken after the links
+// before it, as the system takes it: "home/link/../objdat.dat" is the file
+// beside the link's target, not home/objdat.dat.
+TEST(FileIdentity, LinksAreFollowedBeforeDotDot)
+{
+    TempDir top;
+    std::filesystem::create_directories(top.file("store/sub"));
+    std::filesystem::create_directories(top.file("game"));
+    std::filesystem::create_directories(top.file("home"));
+    const std::string stored = top.file("store/objdat.dat");
+    writeBytes(stored, "x");
+    writeBytes(top.file("home/objdat.dat"), "another file");
+    ASSERT_TRUE(cvt::test::makeSymbolicLink("../store/objdat.dat", top.file("game/objdat.dat")));
+    ASSERT_TRUE(cvt::test::makeSymbolicLink(top.file("store/sub"), top.file("home/link")));
+    const auto canonical = cvt::platform::fileIdentity(stored);
+    EXPECT_FALSE(canonical.fileNumber.empty());
+    for (const std::string& spelling :
+         {top.file("game/objdat.dat"), top.file("home/link/../objdat.dat")}) {
+        SCOPED_TRACE(spelling);
+        const auto id = cvt::platform::fileIdentity(spelling);
+        EXPECT_EQ(id.key, canonical.key);
+        EXPECT_EQ(id.fileNumber, canonical.fileNumber);
+    }
+    EXPECT_NE(cvt::platform::fileIdentity(top.file("home/objdat.dat")).key, canonical.key);
+}
+
 TEST(FileIdentity, SurvivesTheFileBeingReplacedAndAFolderThatIsNotThere)
 {
     TempDir top;
