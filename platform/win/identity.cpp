@@ -1,6 +1,7 @@
 #include "platform/identity.h"
 
 #include "common/utf16.h"
+#include "platform/win/devices.h"
 #include "platform/win/paths.h"
 
 #include <cstdint>
@@ -98,7 +99,10 @@ FileIdentity fileIdentity(const std::string& path)
         full = widen(path);
     FileIdentity id;
     std::wstring canonical = withoutExtendedPrefix(full);
-    if (const Resolved whole = finalPath(full); !whole.path.empty()) {
+    // A device or a pipe is never opened: opening a pipe connects to its
+    // server. Those keep the folder's resolution below.
+    const bool device = win::isDevicePath(widen(path)) || win::isDevicePath(full);
+    if (const Resolved whole = device ? Resolved{} : finalPath(full); !whole.path.empty()) {
         canonical = withoutExtendedPrefix(whole.path);
         id.fileNumber = whole.fileNumber;
     } else if (const size_t sep = full.find_last_of(L'\\');

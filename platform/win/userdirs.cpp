@@ -1,5 +1,7 @@
 #include "platform/userdirs.h"
 
+#include "platform/identity.h"
+
 #include "common/pathtext.h"
 #include "platform/fileio.h"
 #include "platform/virtualstore.h"
@@ -222,7 +224,10 @@ std::optional<std::string> fileTheGameReads(const std::string& path)
             return PathKind::Link;
         return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
     };
-    return virtualStoreCopy(path, virtualized, cvt::narrow(local) + "\\VirtualStore", kindOf);
+    // Matched by the file's identity, not by its spelling: a short name, a
+    // linked folder, "\\?\" or another case still name the virtualized file.
+    return virtualStoreCopy(fileIdentity(path).path, virtualized,
+                            cvt::narrow(local) + "\\VirtualStore", kindOf);
 }
 
 }  // namespace cvt::platform
