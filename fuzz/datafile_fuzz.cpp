@@ -26,6 +26,7 @@
 #include "settings/cvtkini.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -76,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string iniPath = dir + "/cvtk.INI";
     cvt::test::writeBytes(path, before);
     std::remove(iniPath.c_str());
+    // Each input is a data file of its own: the last one's copy is no copy
+    // of it, and would stand in the way of this one's.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".original")
+            std::filesystem::remove(entry.path());
     const cvt::IniStore ini(iniPath);
 
     std::string failure;
