@@ -13,8 +13,8 @@
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "support/winfiles.h"
+#include "ui/flows/flows.h"
 #include "ui/win32/application.h"
-#include "ui/win32/elevation.h"
 #include "ui/win32/startup.h"
 
 #include <commctrl.h>
@@ -570,9 +570,9 @@ void setReadOnly(const std::string& path, bool readOnly)
 struct ElevationFacts {
     explicit ElevationFacts(cvt::platform::ElevationFacts facts)
     {
-        cvt::win::setElevationFactsForTests([facts](const std::string&) { return facts; });
+        cvt::flows::setElevationFactsForTests([facts](const std::string&) { return facts; });
     }
-    ~ElevationFacts() { cvt::win::setElevationFactsForTests(nullptr); }
+    ~ElevationFacts() { cvt::flows::setElevationFactsForTests(nullptr); }
 };
 
 // Refused for want of rights: the error box, then the offer to do it as

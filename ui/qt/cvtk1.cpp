@@ -1,11 +1,8 @@
 #include "ui/qt/cvtk1.h"
 
-#include "common/datafilepath.h"
-#include "objdata/datafilelocation.h"
 #include "ui/qt/accessiblenames.h"
 #include "ui/qt/application.h"
 #include "ui/qt/cvtk2.h"
-#include "ui/qt/datafiledialog.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
 #include "ui/qt/widgets/layoutqt.h"
@@ -25,7 +22,15 @@ using cvt::ui::qtext;
 TForm1::TForm1(cvt::IniStore store, QWidget* parent)
     : StyledForm(cvt::ui::CaptionStyle(layout::Form1.captionStyle),
                  cvt::ui::toQSize(layout::Form1.client), parent),
-      cvtkini(std::move(store))
+      cvtkini(std::move(store)),
+      flowWindow_(
+          this,
+          [this](const cvt::flows::DataFileView& view) {
+              if (form2_)
+                  form2_->showValues(view);
+          },
+          placeSearch),
+      flows_(flowWindow_, cvtkini)
 {
     setObjectName(qtext(layout::Form1.name));
     setWindowTitle(qtext(layout::Form1.caption));
@@ -47,8 +52,6 @@ TForm1::TForm1(cvt::IniStore store, QWidget* parent)
     setTabOrder(Button5, Memo1);
     cvt::ui::nameControls(*this, layout::Form1);
     Button5->setFocus();
-
-    OpenDialog1 = cvt::ui::dataFileRequest();
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -69,13 +72,8 @@ void TForm1::FormShow()
 {
     runHandler(this, [&] {
         cvt::ui::setHintsEnabled(true);
-        const auto choice = cvt::locateDataFile(
-            cvtkini, [&] { return cvt::ui::askForDataFile(this, OpenDialog1, placeSearch); });
-        if (choice.cancelled)
+        if (!flows_.findDataFile())
             cvt::ui::requestTermination();
-        cvt::DataFilePath = choice.path;
-        if (form2_ && !choice.path.empty())
-            form2_->showDataFile();
     });
 }
 

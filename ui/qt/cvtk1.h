@@ -5,7 +5,8 @@
 
 #include "objdata/gameplaces.h"
 #include "settings/cvtkini.h"
-#include "ui/qt/dialogs.h"
+#include "ui/flows/flows.h"
+#include "ui/qt/flowwindow.h"
 #include "ui/qt/widgets/styledform.h"
 
 class QCloseEvent;
@@ -27,7 +28,6 @@ public:
     // Components, named as in the window's declaration.
     QPushButton* Button5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    cvt::ui::OpenFileRequest OpenDialog1;
     // Finds the places the open dialog offers (tests stand in for it).
     cvt::PlaceSearch placeSearch = cvt::searchGamePlaces;
     const cvt::IniStore cvtkini;
@@ -42,4 +42,8 @@ protected:
 
 private:
     TForm2* form2_ = nullptr;
+    // Its questions are this window's; the file it finds shows on the main
+    // window.
+    cvt::ui::FlowWindow flowWindow_;
+    cvt::flows::Flows flows_;
 };

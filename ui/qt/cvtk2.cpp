@@ -1,15 +1,7 @@
 #include "ui/qt/cvtk2.h"
 
-#include "common/datafilepath.h"
-#include "common/errortexts.h"
-#include "common/windowtexts.h"
-#include "objdata/commands.h"
-#include "objdata/datafilelocation.h"
-#include "objdata/startvalues.h"
-#include "platform/otherwriters.h"
 #include "settings/cvtkini.h"
 #include "ui/qt/accessiblenames.h"
-#include "ui/qt/datafiledialog.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/errorbox.h"
 #include "ui/qt/termination.h"
@@ -43,37 +35,6 @@ namespace {
 namespace layout = cvt::layout;
 using cvt::ui::qtext;
 
-bool ask(QWidget* owner, const std::string& question)
-{
-    return cvt::ui::dialogs().question(owner, qtext(cvt::text::ApplicationTitle),
-                                      qtext(question.c_str()));
-}
-
-// After a change went through: a game already running read its values when
-// it started, and keeps them until it starts again.
-void noteIfInUse(QWidget* owner)
-{
-    if (cvt::platform::anotherProcessWrites(cvt::DataFilePath))
-        cvt::ui::dialogs().warningBox(owner, qtext(cvt::text::ApplicationTitle),
-                                      qtext(cvt::errorBoxText(cvt::text::SavedWhileInUse).c_str()));
-}
-
-// Runs a command that changes the data file. When no copy of the file can
-// be kept, nothing has changed yet: the player is asked, and only a Yes
-// lets the command go on without one.
-template <typename Command>
-void changeDataFile(QWidget* owner, Command&& command)
-{
-    try {
-        command(cvt::ChangeOptions{});
-    } catch (const cvt::NoCopyKept& e) {
-        if (!ask(owner, e.what() + std::string(cvt::text::NoCopyQuestionSuffix)))
-            return;
-        command(cvt::ChangeOptions{.withoutCopy = true});
-    }
-    noteIfInUse(owner);
-}
-
 QAction* addMenuCommand(QMenuBar* bar, const layout::Control& item)
 {
     QAction* action = bar->addAction(qtext(item.text));
@@ -88,7 +49,9 @@ QAction* addMenuCommand(QMenuBar* bar, const layout::Control& item)
 TForm2::TForm2(const cvt::IniStore& cvtkini, QWidget* parent)
     : StyledForm(cvt::ui::CaptionStyle(layout::Form2.captionStyle),
                  cvt::ui::toQSize(layout::Form2.client), parent),
-      cvtkini_(cvtkini)
+      cvtkini_(cvtkini),
+      flowWindow_(this, [this](const cvt::flows::DataFileView& view) { showValues(view); }),
+      flows_(flowWindow_, cvtkini_)
 {
     setObjectName(qtext(layout::Form2.name));
     setWindowTitle(qtext(layout::Form2.caption));
@@ -179,17 +142,10 @@ void TForm2::createControls(QWidget* client)
     tabStops.front().second->setFocus();
 }
 
-// Loading cannot fail: a missing file or key reads as 0, which the fields
-// raise to their minimum. The option value is kept as read, and setting it
-// is not a click, so nothing is written at start.
+// Nothing is written at start: setting the option's value is not a click.
 void TForm2::FormCreate()
 {
-    runHandler(this, [&] {
-        for (size_t i = 0; i < cvt::CategoryCount; ++i)
-            rangeFields[i]->setValue(
-                cvtkini_.readInteger(cvt::keys::Section, cvt::Categories[i].settingsKey, 0));
-        goptions->setValue(cvtkini_.readInteger(cvt::keys::Section, cvt::keys::Flash, 0));
-    });
+    flows_.showRememberedValues();
 }
 
 void TForm2::closeEvent(QCloseEvent* event)
@@ -218,10 +174,7 @@ void TForm2::Save1Click()
         cvt::RangeValues values{};
         for (size_t i = 0; i < cvt::CategoryCount; ++i)
             values[i] = rangeFields[i]->value();
-        const int32_t option = goptions->value();
-        changeDataFile(this, [&](cvt::ChangeOptions options) {
-            cvt::saveRanges(cvt::DataFilePath, values, option, cvtkini_, options);
-        });
+        flows_.save(values, goptions->value());
     });
 }
 
@@ -234,65 +187,32 @@ void TForm2::About1Click()
     });
 }
 
-// Another copy of the game: the same dialog as at the start. A pick is
-// remembered and shown with its values; cancelling changes nothing.
 void TForm2::Open1Click()
 {
-    runHandler(this, [&] {
-        const auto picked = cvt::chooseDataFile(cvtkini_, [&] {
-            return cvt::ui::askForDataFile(this, cvt::ui::dataFileRequest());
-        });
-        if (!picked)
-            return;
-        cvt::DataFilePath = *picked;
-        showDataFile();
-    });
+    flows_.open();
 }
 
-// The data file as its copy holds it, after a question that says what the
-// copy is; the fields then show its values, as nothing is remembered any
-// more. With no copy there is nothing to ask. A copy the game's patch made
-// stale is refused, and keeping the file as it is now is offered instead.
 void TForm2::Restore1Click()
 {
-    runHandler(this, [&] {
-        const cvt::CopyInfo copy = cvt::copyToRestore(cvt::DataFilePath, cvtkini_);
-        if (!ask(this, copy.origin == cvt::CopyOrigin::GameOwn
-                           ? std::string(cvt::text::RestoreQuestion)
-                           : cvt::text::restoreAsFoundQuestion(copy.foundOn)))
-            return;
-        try {
-            cvt::restoreDataFile(cvt::DataFilePath, cvtkini_);
-        } catch (const cvt::CopyDoesNotFit& e) {
-            cvt::ui::showErrorBox(this, QString::fromUtf8(e.what()));
-            if (ask(this, cvt::text::KeepNewCopyQuestion))
-                cvt::keepNewCopy(cvt::DataFilePath, cvtkini_);
-            return;
-        }
-        showDataFile();
-        noteIfInUse(this);
-    });
+    flows_.restore();
 }
 
 void TForm2::showDataFile()
 {
-    runHandler(this, [&] {
-        if (!cvt::DataFilePath.empty())
-            SL1->setCaption(QFile::decodeName(QByteArray::fromStdString(cvt::DataFilePath)));
-        // Setting the option's value is not a click: nothing is written.
-        const cvt::StartValues start = cvt::startValues(cvt::DataFilePath, cvtkini_);
-        for (size_t i = 0; i < cvt::CategoryCount; ++i)
-            rangeFields[i]->setValue(start.ranges[i]);
-        goptions->setValue(start.option);
-    });
+    flows_.showDataFile();
+}
+
+// Setting the option's value is not a click: nothing is written.
+void TForm2::showValues(const cvt::flows::DataFileView& view)
+{
+    if (!view.path.empty())
+        SL1->setCaption(QFile::decodeName(QByteArray::fromStdString(view.path)));
+    for (size_t i = 0; i < cvt::CategoryCount; ++i)
+        rangeFields[i]->setValue(view.ranges[i]);
+    goptions->setValue(view.option);
 }
 
 void TForm2::goptionsClick()
 {
-    runHandler(this, [&] {
-        const int32_t option = goptions->value();
-        changeDataFile(this, [&](cvt::ChangeOptions options) {
-            cvt::applyFlashOption(cvt::DataFilePath, option, cvtkini_, options);
-        });
-    });
+    runHandler(this, [&] { flows_.optionClicked(goptions->value()); });
 }

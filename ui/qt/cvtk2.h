@@ -3,10 +3,12 @@
 // bevel under the menu bar and the path label; one range field per detail
 // category in two columns of four, the impact-flash option and the
 // instructions. Handlers gather the controls' values and hand them to the
-// commands; the window never touches a file itself.
+// flows (ui/flows), which ask their questions through this window's boxes.
 
 #include "objdata/categories.h"
 #include "ui/description/layout.h"
+#include "ui/flows/flows.h"
+#include "ui/qt/flowwindow.h"
 #include "ui/qt/widgets/styledform.h"
 
 #include <array>
@@ -68,6 +70,8 @@ public:
     // Shows DataFilePath in the path label and puts in the fields the values
     // they start from for it: the remembered ones, else the file's own.
     void showDataFile();
+    // The path in the label (unless empty) and the values in the fields.
+    void showValues(const cvt::flows::DataFileView& view);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,4 +80,6 @@ private:
     void createControls(QWidget* client);
 
     const cvt::IniStore& cvtkini_;
+    cvt::ui::FlowWindow flowWindow_;
+    cvt::flows::Flows flows_;
 };

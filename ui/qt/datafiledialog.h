@@ -1,7 +1,7 @@
 #pragma once
-// The open dialog for the data file: the welcome window shows it when the
-// game's file is not where it was, the main window's "Open" whenever the
-// player wants another copy of the game. Both ask the same way.
+// The open dialog as the flows ask for it: for the data file, the welcome
+// window shows it when the game's file is not where it was, the main
+// window's "Open" whenever the player wants another copy of the game.
 
 #include "objdata/gameplaces.h"
 #include "ui/qt/dialogs.h"
@@ -13,14 +13,11 @@ class QWidget;
 
 namespace cvt::ui {
 
-// Its title, filter and default suffix.
-OpenFileRequest dataFileRequest();
-
-// Shows `request` owned by `owner`, with the places where games hide under
-// Wine and Steam in its side bar, as `search` finds them within its
-// deadline (a test stands in for it). The picked file's path, or nullopt
-// when cancelled.
-std::optional<std::string> askForDataFile(QWidget* owner, OpenFileRequest request,
-                                          const PlaceSearch& search = searchGamePlaces);
+// Shows `request` owned by `owner`; with `gamePlaces`, the places where
+// games hide under Wine and Steam in its side bar, as that search finds
+// them within its deadline (a test stands in for it). The picked file's
+// path, or nullopt when cancelled.
+std::optional<std::string> askForFile(QWidget* owner, OpenFileRequest request,
+                                      const PlaceSearch* gamePlaces);
 
 }  // namespace cvt::ui

@@ -1,7 +1,5 @@
 #include "ui/win32/cvtk1.h"
 
-#include "common/datafilepath.h"
-#include "objdata/datafilelocation.h"
 #include "ui/win32/application.h"
 #include "ui/win32/cvtk2.h"
 #include "ui/win32/errorbox.h"
@@ -12,12 +10,19 @@
 using cvt::win::runHandler;
 namespace layout = cvt::layout;
 
-TForm1::TForm1(cvt::IniStore store) : Form(layout::Form1), cvtkini(std::move(store))
+TForm1::TForm1(cvt::IniStore store)
+    : Form(layout::Form1),
+      cvtkini(std::move(store)),
+      flowWindow_(*this,
+                  [this](const cvt::flows::DataFileView& view) {
+                      if (form2_)
+                          form2_->showValues(view);
+                  }),
+      flows_(flowWindow_, cvtkini)
 {
     create();
     Button5 = control("Button5");
     Memo1 = control("Memo1");
-    OpenDialog1 = cvt::win::dataFileRequest();
 }
 
 void TForm1::onShown()
@@ -33,13 +38,8 @@ void TForm1::onShown()
 void TForm1::FormShow()
 {
     runHandler([&] {
-        const auto choice = cvt::locateDataFile(
-            cvtkini, [&] { return cvt::win::askForDataFile(hwnd(), OpenDialog1); });
-        if (choice.cancelled)
+        if (!flows_.findDataFile())
             cvt::win::requestTermination();
-        cvt::DataFilePath = choice.path;
-        if (form2_ && !choice.path.empty())
-            form2_->showDataFile();
     });
 }
 

@@ -4,7 +4,8 @@
 // store, which the main window uses too.
 
 #include "settings/cvtkini.h"
-#include "ui/win32/dialogs.h"
+#include "ui/flows/flows.h"
+#include "ui/win32/flowwindow.h"
 #include "ui/win32/form.h"
 
 class TForm2;
@@ -20,7 +21,6 @@ public:
     // Components, named as in the window's declaration.
     HWND Button5 = nullptr;
     HWND Memo1 = nullptr;
-    cvt::win::OpenFileRequest OpenDialog1;
     const cvt::IniStore cvtkini;
 
     // Event handlers. Each shows any failure in the error box itself.
@@ -34,4 +34,8 @@ protected:
 
 private:
     TForm2* form2_ = nullptr;
+    // Its questions are this window's; the file it finds shows on the main
+    // window.
+    cvt::win::FlowWindow flowWindow_;
+    cvt::flows::Flows flows_;
 };

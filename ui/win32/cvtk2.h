@@ -2,10 +2,12 @@
 // The main window: the menu bar with its commands, the bevel under
 // the menu bar and the path label; one range field per detail category in
 // two columns of four, the impact-flash option and the instructions.
-// Handlers gather the controls' values and hand them to the commands; the
-// window never touches a file itself.
+// Handlers gather the controls' values and hand them to the flows
+// (ui/flows), which ask their questions through this window's boxes.
 
 #include "objdata/categories.h"
+#include "ui/flows/flows.h"
+#include "ui/win32/flowwindow.h"
 #include "ui/win32/form.h"
 
 namespace cvt {
@@ -37,6 +39,8 @@ public:
     // Shows DataFilePath in the path label and puts in the fields the values
     // they start from for it: the remembered ones, else the file's own.
     void showDataFile();
+    // The path in the label (unless empty) and the values in the fields.
+    void showValues(const cvt::flows::DataFileView& view);
 
 protected:
     void onMenu(const cvt::layout::Control& item) override;
@@ -45,4 +49,6 @@ protected:
 
 private:
     const cvt::IniStore& cvtkini_;
+    cvt::win::FlowWindow flowWindow_;
+    cvt::flows::Flows flows_;
 };

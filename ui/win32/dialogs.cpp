@@ -1,12 +1,9 @@
 #include "ui/win32/dialogs.h"
 
-#include "common/errors.h"
-#include "common/errortexts.h"
 #include "common/utf16.h"
-#include "common/windowtexts.h"
 #include "objdata/gameplaces.h"
-#include "objdata/resemblance.h"
 #include "platform/fileio.h"
+#include "ui/flows/flows.h"
 #include "ui/win32/aboutbox.h"
 #include "ui/win32/com.h"
 
@@ -178,10 +175,15 @@ Dialogs::ElevatedRun Dialogs::runElevated(HWND owner, const std::wstring& parame
     return {error, exitCode};
 }
 
+OpenFileRequest openFileRequest(const flows::FileRequest& request)
+{
+    return {widen(request.title), widen(request.filterName), widen(request.mask),
+            widen(request.defaultExt), {}};
+}
+
 OpenFileRequest dataFileRequest()
 {
-    return {widen(text::OpenDataFileTitle), widen(text::OpenDataFileFilterName),
-            widen(text::OpenDataFileMask), widen(text::OpenDataFileDefaultExt), {}};
+    return openFileRequest(flows::dataFileRequest());
 }
 
 namespace {
@@ -193,31 +195,22 @@ void setGamePlaceSearchForTests(std::function<void(const PlaceFound&)> search)
     placeSearchForTests = std::move(search);
 }
 
-std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request)
+std::optional<std::string> askForFile(HWND owner, OpenFileRequest request, bool gamePlaces)
 {
     // Looked for only now: most runs find the file and never ask. Off this
     // thread and within a deadline: the registry names folders on shares
     // that may no longer answer, and the window must not wait on them.
-    auto search = placeSearchForTests ? placeSearchForTests : [](const PlaceFound& found) {
-        searchWindowsGamePlaces(platform::readGameRegistry(), realFolderProbe(), found);
-    };
-    for (const std::string& place : findPlacesWithin(search))
-        request.places.push_back(widen(place));
+    if (gamePlaces) {
+        auto search = placeSearchForTests ? placeSearchForTests : [](const PlaceFound& found) {
+            searchWindowsGamePlaces(platform::readGameRegistry(), realFolderProbe(), found);
+        };
+        for (const std::string& place : findPlacesWithin(search))
+            request.places.push_back(widen(place));
+    }
     const auto picked = dialogs().openFile(owner, request);
     if (!picked)
         return std::nullopt;
-    const std::string path = narrow(*picked);
-    // Any file may be picked and is used; one that does not look like a
-    // data file was most likely picked by mistake, so the user hears of it
-    // before a Save changes it. A file that cannot be read is left to the
-    // command that uses it, which says so.
-    try {
-        if (const auto reason = readUnlikeDataFile(path))
-            dialogs().warningBox(owner, widen(text::ApplicationTitle),
-                                 widen(text::unlikeDataFilePicked(*reason)));
-    } catch (const UserError&) {
-    }
-    return path;
+    return narrow(*picked);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // and restore with setDialogs(nullptr).
 
 #include "objdata/gameplaces.h"
+#include "ui/flows/window.h"
 
 #include <windows.h>
 
@@ -53,15 +54,16 @@ public:
     virtual ElevatedRun runElevated(HWND owner, const std::wstring& parameters);
 };
 
-// The data file's open dialog, as the welcome window first shows it and the
-// main window's "Open" shows it again: its title, filter and extension.
+// A flow's file request as the open dialog takes it.
+OpenFileRequest openFileRequest(const flows::FileRequest& request);
+// The data file's open dialog, as the flows ask for it.
 OpenFileRequest dataFileRequest();
 
-// Shows `request` owned by `owner`, with the places where the game may be
-// (its install folder, the Steam libraries) in its side bar. The picked
-// file's path, or nullopt when cancelled. The places are looked for off
-// the window's thread, for a second at most (findPlacesWithin).
-std::optional<std::string> askForDataFile(HWND owner, OpenFileRequest request);
+// Shows `request` owned by `owner`; with `gamePlaces`, the places where the
+// game may be (its install folder, the Steam libraries) in its side bar.
+// The picked file's path, or nullopt when cancelled. The places are looked
+// for off the window's thread, for a second at most (findPlacesWithin).
+std::optional<std::string> askForFile(HWND owner, OpenFileRequest request, bool gamePlaces);
 
 // Tests: what stands in for the search of the registry and the disk
 // (nullptr: the real one).
