@@ -10,6 +10,7 @@
 #include "common/windowtexts.h"
 #include "fakedialogs.h"
 #include "objdata/categories.h"
+#include "objdata/commands.h"
 #include "settings/cvtkini.h"
 #include "support/testfiles.h"
 #include "support/winfiles.h"
@@ -495,6 +496,23 @@ TEST_F(Win32Windows, RestoreAndOpenFromTheMenu)
     EXPECT_EQ(dialogs.errors[0], "There is nothing to restore: no copy of " + other
                                      + " has been kept, as this program has not changed it yet.");
     EXPECT_EQ(dialogs.questions.size(), 2u);  // none for a Restore with nothing to put back
+
+    // The game updated since the copy was kept: Restore refuses and offers
+    // to keep the file as it is now, which Yes does.
+    dialogs.nextFile = cvt::widen(game.dataPath);
+    chooseFromMenu(form2, "Open1");
+    std::string updated = game.bytes();
+    updated[100 + 8] = 0x5a;  // a byte of the game's that no command writes
+    cvt::test::writeBytes(game.dataPath, updated);
+    dialogs.errors.clear();
+    dialogs.questions.clear();
+    chooseFromMenu(form2, "Restore1");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("the game was patched or reinstalled"), std::string::npos);
+    EXPECT_EQ(dialogs.questions,
+              (std::vector<std::string>{cvt::text::RestoreQuestion, cvt::text::KeepNewCopyQuestion}));
+    EXPECT_EQ(cvt::test::readBytes(cvt::findCopy(game.dataPath, game.ini)->path), updated);
+    EXPECT_EQ(game.bytes(), updated);
 }
 
 // A name so long that no copy can be named after it, anywhere: Save and
