@@ -5,7 +5,9 @@
 #   --version, set and show on a data file, settings in ~/.config/corvtune;
 #   the windows under Xvfb from the splash to the main window and its close;
 #   install.sh for the user and for the system, the installed program run,
-#   and --uninstall leaving the folders as they were.
+#   and --uninstall leaving the folders as they were; in a home folder whose
+#   name needs quoting, over another program's ~/.local/bin/corvtune, and
+#   killed at each of its commands.
 # The root is kept in build/bundle-root (remade when the list below changes).
 # Needs root (chroot, mounts), as CI runs.
 set -euo pipefail
@@ -45,7 +47,7 @@ cleanup() {
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
-    rm -rf "$sysroot/home/player" "$sysroot/tmp/bundle"
+    rm -rf "$sysroot/home/player" "$sysroot/home/the player "* "$sysroot/tmp/bundle"
 }
 trap cleanup EXIT
 fail() {
@@ -143,4 +145,161 @@ in_root "$b/install.sh" --system >/dev/null || fail "install.sh --system"
 in_root /opt/corvtune/install.sh --uninstall --system >/dev/null || fail "install.sh --uninstall --system"
 diff "$work/before" <(snapshot) >"$work/left" || fail "install.sh --system then --uninstall left: $(cat "$work/left")"
 echo "install.sh: --user and --system installed, ran and removed without a trace"
+
+# A home folder whose name needs quoting in the menu entry (a space, | and &
+# that once broke the entry's edit, quotes, $, % and a backslash): the entry
+# is valid, its Exec read by the desktop entry rules runs the installed
+# program, and removing leaves the home as it was.
+odd='/home/the player |&"$HOME" 100% \'
+mkdir -p "$sysroot$odd"
+odd_snapshot() {
+    find "$sysroot$odd" | sort
+}
+odd_snapshot >"$work/before"
+in_root env HOME="$odd" "$b/install.sh" --user >"$work/install.log" 2>&1 ||
+    fail "install.sh in $odd: $(cat "$work/install.log")"
+entry="$sysroot$odd/.local/share/applications/org.corvtune.corvtune.desktop"
+validated=$(desktop-file-validate "$entry" 2>&1) && [ -z "$validated" ] || fail "desktop-file-validate in $odd: $validated"
+python3 - "$entry" "$odd/.local/lib/corvtune/bin/corvtune" <<'PY' || fail "the menu entry in $odd: $(cat "$entry")"
+import sys
+
+def string(value):
+    # The escapes of a desktop entry's string values.
+    out, i = "", 0
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            out += {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}.get(value[i + 1], "\\" + value[i + 1])
+            i += 2
+        else:
+            out += value[i]
+            i += 1
+    return out
+
+def exec_args(value):
+    # Exec's own rules: arguments split at spaces, double quotes around one
+    # with reserved characters, \" \` \$ \\ inside them, %% for %.
+    args, arg, quoted, i, started = [], "", False, 0, False
+    while i < len(value):
+        c = value[i]
+        if quoted:
+            if c == "\\" and value[i + 1] in '"`$\\':
+                arg += value[i + 1]
+                i += 1
+            elif c == '"':
+                quoted = False
+            else:
+                arg += c
+        elif c == '"':
+            quoted, started = True, True
+        elif c == " ":
+            if started:
+                args.append(arg)
+            arg, started = "", False
+        else:
+            arg += c
+            started = True
+        i += 1
+    if quoted:
+        sys.exit("an unterminated quote")
+    if started:
+        args.append(arg)
+    return [a.replace("%%", "%") for a in args]
+
+entry, program = sys.argv[1], sys.argv[2]
+keys = dict(line.split("=", 1) for line in open(entry, encoding="utf-8").read().splitlines() if "=" in line)
+if exec_args(string(keys["Exec"])) != [program] or string(keys["TryExec"]) != program:
+    sys.exit(f"Exec {exec_args(string(keys['Exec']))!r}, TryExec {string(keys['TryExec'])!r}")
+PY
+[ "$(in_root "$odd/.local/lib/corvtune/bin/corvtune" --version)" = "corvtune $version" ] ||
+    fail "the program installed in $odd does not run"
+in_root env HOME="$odd" "$odd/.local/lib/corvtune/install.sh" --uninstall >/dev/null || fail "install.sh --uninstall in $odd"
+diff "$work/before" <(odd_snapshot) >"$work/left" || fail "install.sh in $odd then --uninstall left: $(cat "$work/left")"
+rm -rf "$sysroot/home/the player "*
+echo "install.sh: a home folder with a space, |, &, quotes, \$, % and \\ in its name"
+
+# Another program's ~/.local/bin/corvtune: kept, and nothing installed,
+# without --force; replaced with it, and then removed with the rest. A name
+# another program took after the install is left to it on removal.
+mkdir -p "$home/.local/bin"
+printf '#!/bin/sh\necho another program\n' >"$home/.local/bin/corvtune"
+chmod 755 "$home/.local/bin/corvtune"
+snapshot >"$work/before"
+if in_root "$b/install.sh" --user >"$work/install.log" 2>&1; then
+    fail "install.sh replaced another program's ~/.local/bin/corvtune"
+fi
+grep -qF -- "--force" "$work/install.log" || fail "install.sh's refusal names no way on: $(cat "$work/install.log")"
+diff "$work/before" <(snapshot) >"$work/left" || fail "the refused install.sh changed: $(cat "$work/left")"
+[ "$(in_root /home/player/.local/bin/corvtune)" = "another program" ] || fail "the other program's file changed"
+in_root "$b/install.sh" --user --force >/dev/null || fail "install.sh --force"
+[ "$(in_root /home/player/.local/bin/corvtune --version)" = "corvtune $version" ] || fail "install.sh --force did not replace it"
+# Installing over its own install needs no --force.
+in_root "$b/install.sh" --user >"$work/install.log" 2>&1 || fail "install.sh over itself: $(cat "$work/install.log")"
+ln -sfn /usr/bin/true "$home/.local/bin/corvtune"
+in_root /home/player/.local/lib/corvtune/install.sh --uninstall >/dev/null || fail "install.sh --uninstall after --force"
+[ "$(readlink "$home/.local/bin/corvtune")" = /usr/bin/true ] || fail "--uninstall removed a link another program made"
+rm -rf "$home/.local"
+echo "install.sh: another program's ~/.local/bin/corvtune kept without --force, replaced with it"
+
+# An install killed at every command it runs in turn: then either removing
+# it or installing again (which must work) and removing leaves the home as
+# it was. Each command of the install goes through a stand-in that kills
+# the install's whole process group at the count given. The rounds run in
+# the root in one go.
+killer=$sysroot/tmp/bundle/killer
+mkdir -p "$killer"
+cat >"$killer/stand-in" <<'SH'
+#!/bin/sh
+n=$(($(cat /tmp/bundle/count) + 1))
+echo "$n" >/tmp/bundle/count
+[ "$n" -eq "$KILL_AT" ] && kill -9 0
+exec "/usr/bin/${0##*/}" "$@"
+SH
+chmod 755 "$killer/stand-in"
+for tool in cp mv rm rmdir mkdir chmod ln install dirname readlink; do
+    ln -sf stand-in "$killer/$tool"
+done
+cat >"$sysroot/tmp/bundle/killed.sh" <<'SH'
+#!/bin/bash
+# killed.sh BUNDLE VERSION: prints the rounds that went wrong, says how many ran.
+b=$1 version=$2
+snapshot() {
+    find /home/player /opt /usr/local | sort
+}
+snapshot >/tmp/bundle/before
+n=0
+while :; do
+    n=$((n + 1))
+    echo 0 >/tmp/bundle/count
+    (env PATH=/tmp/bundle/killer:/usr/bin:/bin KILL_AT=$n setsid -w "$b/install.sh" --user) \
+        >/dev/null 2>&1 || true
+    [ "$(cat /tmp/bundle/count)" -ge "$n" ] || break
+    if [ $((n % 2)) -eq 1 ]; then
+        "$b/install.sh" --uninstall >/dev/null 2>&1 || true
+        snapshot | diff /tmp/bundle/before - >/tmp/bundle/left ||
+            echo "killed at its command $n, then --uninstall, left: $(cat /tmp/bundle/left)"
+    else
+        "$b/install.sh" --user >/tmp/bundle/install.log 2>&1 ||
+            echo "killed at its command $n, could not be installed again: $(cat /tmp/bundle/install.log)"
+        [ "$(/home/player/.local/bin/corvtune --version)" = "corvtune $version" ] ||
+            echo "killed at its command $n, then installed again: the program does not run"
+        "$b/install.sh" --uninstall >/dev/null || echo "killed at its command $n: --uninstall failed"
+        snapshot | diff /tmp/bundle/before - >/tmp/bundle/left ||
+            echo "killed at its command $n, installed again and removed, left: $(cat /tmp/bundle/left)"
+    fi
+done
+echo "rounds: $((n - 1))"
+SH
+chmod 755 "$sysroot/tmp/bundle/killed.sh"
+# The bundle without its libraries, as the command line needs none: each
+# round copies it twice.
+slim=/tmp/bundle/$name
+cp -R "$home/$name" "$sysroot$slim"
+rm -rf "$sysroot$slim/lib" "$sysroot$slim/libexec"
+# (The shell's word of each kill goes to stderr, apart from the findings.)
+in_root /tmp/bundle/killed.sh "$slim" "$version" >"$work/killed.log" 2>"$work/killed.err" || true
+rounds=$(sed -n 's/^rounds: //p' "$work/killed.log")
+grep -v '^rounds: ' "$work/killed.log" >"$work/killed.fail" && fail "install.sh $(cat "$work/killed.fail")"
+[ "${rounds:-0}" -gt 20 ] ||
+    fail "install.sh ran only ${rounds:-0} commands through the stand-ins: $(cat "$work/killed.log" "$work/killed.err")"
+echo "install.sh: killed at each of its $rounds commands, then removed or installed again"
 echo "bundle test passed"
