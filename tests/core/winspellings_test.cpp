@@ -102,7 +102,7 @@ struct Spelling {
 };
 
 // Spellings whose identity is a known open fault, left out until mended.
-const std::vector<std::string> LeftOut{"a linked file", "a hard link"};
+const std::vector<std::string> LeftOut{"a hard link"};
 
 TEST(WindowsSpellings, EachNameGivesTheIdentityOfTheFileTheSystemOpens)
 {
