@@ -61,7 +61,8 @@ cp "$here/corvtune.wxs" "$root/app/win32/corvtune.ico" "$work/"
 frozen=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
 (cd "$work" && TZ=UTC faketime -f "$frozen" wixl -a x64 -o "$name.msi" \
     -D Version="$version" -D ProductCode="$product_code" -D PackageCode="$package_code" \
-    -D SourceDir="$name" -D IconFile=corvtune.ico -D InstalledSize="$size" corvtune.wxs)
+    -D SourceDir="$name" -D IconFile=corvtune.ico -D InstalledSize="$size" corvtune.wxs &&
+    TZ=UTC faketime -f "$frozen" python3 "$here/installer-windows.py" "$name.msi")
 # wixl draws the package code (the summary's revision number) at random; it
 # is put back to the derived one, a string of the same length in place.
 python3 - "$work/$name.msi" "$package_code" "$(msiinfo suminfo "$work/$name.msi" |

@@ -6,7 +6,8 @@
 #              menu shortcut, and the older one refused afterwards; the installed corvtune.com prints the version
 #              and changes a data file with its settings in
 #              %APPDATA%\Corvtune; msiexec /x removes everything it installed
-#              and nothing of the player's;
+#              and nothing of the player's; run without /qn, the installer
+#              shows its windows and its last page starts the program;
 #   portable   the zip unpacked: corvtune.com keeps cvtk.INI beside itself,
 #              and corvtune.exe starts to the main window (start_to_end.sh);
 #   signing    a throwaway self-signed certificate made here signs the .exe,
@@ -84,6 +85,9 @@ run msiexec /i "$(winepath -w "$work/old-dist/corvtune-0.9-windows-x64.msi")" /q
     fail "the 0.9 installer failed"
 [ "$(our_entries | wc -l)" -eq 1 ] || fail "0.9 made no uninstall entry"
 run msiexec /i "$(winepath -w "$msi")" /qn || fail "msiexec /i failed"
+# Quiet means no window at all, and no program started by the last page.
+[ -z "$(xdotool search --onlyvisible --name . 2>/dev/null)" ] ||
+    fail "the quiet install left windows on screen: $(xdotool search --onlyvisible --name . getwindowname %@)"
 
 # The files: exactly the ones packed, with the new bytes.
 python3 -m zipfile -e "$dist/corvtune-$version-windows-x64.zip" "$work/zip"
@@ -143,6 +147,46 @@ run msiexec /x "$(winepath -w "$msi")" /qn || fail "msiexec /x failed"
 [ -f "$settings" ] || fail "uninstalling removed the player's settings"
 [ -f "$drive/game/objdat.dat.original" ] || fail "uninstalling removed the copy of the game's values"
 echo "uninstalled: no file, shortcut or entry left; the player's settings and backup kept"
+
+# As a double click runs it: the installer's own windows. Its last page
+# waits for the player once everything is in place; Enter is its Finish,
+# and its box to start the program is ticked, so the program starts.
+setup="Corvane 3D Graphics Tweak Utility Setup"
+# Waits until the installer's window is on screen and the installation
+# is in the state "$1" (a command) names; fails after 60 seconds.
+wait_for_last_page() {
+    local tries=0
+    until visible_window "$setup" >/dev/null && "$1"; do
+        tries=$((tries + 1))
+        [ $tries -gt 600 ] && fail "no installer window once $1 held"
+        kill -0 "$app_pid" 2>/dev/null || fail "msiexec ended without a last page waiting ($1)"
+        sleep 0.1
+    done
+}
+installed() { [ -f "$appdir/corvtune.exe" ] && [ -n "$(our_entries)" ]; }
+removed() { [ ! -e "$appdir" ] && [ -z "$(our_entries)" ]; }
+wine msiexec /i "$(winepath -w "$msi")" </dev/null >/dev/null 2>&1 &
+app_pid=$!
+wait_for_last_page installed
+xdotool key Return
+wait "$app_pid" || fail "msiexec /i with its windows ended with $?"
+tries=0
+until visible_window "Corvane 3d Graphics Tweak Utility" >/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt 300 ] && fail "Finish on the last page did not start the program"
+    sleep 0.1
+done
+run taskkill /f /im corvtune.exe >/dev/null || true
+# Removing it the same way ends on a page too, and starts nothing.
+wine msiexec /x "$(winepath -w "$msi")" </dev/null >/dev/null 2>&1 &
+app_pid=$!
+wait_for_last_page removed
+xdotool key Return
+wait "$app_pid" || fail "msiexec /x with its windows ended with $?"
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name . 2>/dev/null)" ] ||
+    fail "windows left after removing: $(xdotool search --onlyvisible --name . getwindowname %@)"
+echo "installer windows: a last page after installing (its Finish starts the program) and after removing"
 
 # Portable: a copy anywhere keeps its settings beside itself.
 rm -rf "$drive/users/$winuser/AppData/Roaming/Corvtune"

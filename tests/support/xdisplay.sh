@@ -40,7 +40,7 @@ start_display() {
 # captions differ only in case: compare the exact names here.
 visible_window() {
     for _id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$_id")" = "$1" ]; then
+        if [ "$(xdotool getwindowname "$_id" 2>/dev/null)" = "$1" ]; then
             echo "$_id"
             return 0
         fi
