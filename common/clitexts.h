@@ -269,6 +269,10 @@ inline constexpr const char* NoDisplaySet =
     "Cannot show the windows: no display is set (DISPLAY and WAYLAND_DISPLAY are both empty).";
 // "Cannot show the windows: the display :5 cannot be reached."
 std::string displayUnreachable(const std::string& display);
+// Windows: a session with no desktop a user sees (a service, a remote
+// shell), or Wine without a display.
+inline constexpr const char* NoDesktop =
+    "Cannot show the windows: this session has no display to show them on.";
 // The Windows console program could not start the windows program beside it.
 std::string cannotStartProgram(const std::string& path);
 

@@ -7,8 +7,11 @@
 // it starts corvtune.exe beside it and returns, as cmd.exe does for any
 // windows program; double-clicking corvtune.exe never involves it.
 
+#include "app/win32/desktop.h"
 #include "cli/commandline.h"
 #include "common/clitexts.h"
+#include "common/errors.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
@@ -16,6 +19,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,9 +50,22 @@ int startWindows(const std::string& dataFile, cvt::cli::Console& console)
 int wmain()
 {
     cvt::cli::StandardConsole console;
-    const cvt::cli::Outcome outcome =
-        cvt::cli::run(cvt::platform::commandLineArguments(0, nullptr), console, cvt::IniStore());
-    if (!outcome.startWindows)
-        return outcome.status;
-    return startWindows(outcome.dataFile, console);
+    try {
+        const cvt::cli::Outcome outcome = cvt::cli::run(
+            cvt::platform::commandLineArguments(0, nullptr), console, cvt::IniStore());
+        if (!outcome.startWindows)
+            return outcome.status;
+        // Said here, where the console sees it and gets the exit status,
+        // rather than by corvtune.exe after the prompt has come back.
+        if (!cvt::app::desktopUsable()) {
+            console.err(std::string(cvt::text::NoDesktop) + "\n");
+            return cvt::cli::CommandFailed;
+        }
+        return startWindows(outcome.dataFile, console);
+    } catch (const std::bad_alloc&) {
+        console.err(cvt::errorBoxText(cvt::text::OutOfMemory) + "\n");
+    } catch (const std::exception& e) {
+        console.err(cvt::errorBoxText(e.what()[0] ? e.what() : cvt::text::UnexpectedError) + "\n");
+    }
+    return cvt::cli::CommandFailed;
 }

@@ -4,7 +4,11 @@
 // data file, and a command runs without any window. From a console,
 // corvtune.com (console.cpp) is the one to run.
 
+#include "app/win32/desktop.h"
 #include "cli/commandline.h"
+#include "common/clitexts.h"
+#include "common/errors.h"
+#include "common/errortexts.h"
 #include "common/utf16.h"
 #include "common/windowtexts.h"
 #include "objdata/datafilelocation.h"
@@ -13,6 +17,9 @@
 #include "ui/win32/startup.h"
 
 #include <windows.h>
+
+#include <new>
+#include <string>
 
 namespace {
 
@@ -52,17 +59,32 @@ private:
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    const auto args = cvt::platform::commandLineArguments(0, nullptr);
-    if (!args.empty()) {
-        BoxConsole console;
-        const cvt::cli::Outcome outcome = cvt::cli::run(args, console, cvt::IniStore());
-        if (!outcome.startWindows) {
-            console.finish(outcome.status);
-            return outcome.status;
+    BoxConsole console;
+    // Nothing thrown leaves the program: what the windows' own error box
+    // did not take (a failed start) is told like a command's failure.
+    try {
+        const auto args = cvt::platform::commandLineArguments(0, nullptr);
+        if (!args.empty()) {
+            const cvt::cli::Outcome outcome = cvt::cli::run(args, console, cvt::IniStore());
+            if (!outcome.startWindows) {
+                console.finish(outcome.status);
+                return outcome.status;
+            }
+            cvt::setCommandLineDataFile(outcome.dataFile);
         }
-        cvt::setCommandLineDataFile(outcome.dataFile);
+        if (!cvt::app::desktopUsable()) {
+            // Said where there is a stream; a box would not be seen either.
+            console.err(std::string(cvt::text::NoDesktop) + "\n");
+            return cvt::cli::CommandFailed;
+        }
+        cvt::win::initApplication(instance);
+        cvt::win::Windows windows = cvt::win::createWindows();
+        return cvt::win::runMessageLoop();
+    } catch (const std::bad_alloc&) {
+        console.err(cvt::errorBoxText(cvt::text::OutOfMemory) + "\n");
+    } catch (const std::exception& e) {
+        console.err(cvt::errorBoxText(e.what()[0] ? e.what() : cvt::text::UnexpectedError) + "\n");
     }
-    cvt::win::initApplication(instance);
-    cvt::win::Windows windows = cvt::win::createWindows();
-    return cvt::win::runMessageLoop();
+    console.finish(cvt::cli::CommandFailed);
+    return cvt::cli::CommandFailed;
 }

@@ -781,6 +781,24 @@ else:
             fail(f"corvtune.exe --version: {p.returncode} {p.stdout!r}")
         else:
             print("ok: corvtune.exe with streams of its own")
+    # No display: one sentence and exit status 1, from the console twin
+    # before it would start corvtune.exe, and from corvtune.exe itself, with
+    # nothing remembered and nothing left running.
+    nodesktop = "Cannot show the windows: this session has no display to show them on.\n"
+    check("windows without a display", [], 1, "", nodesktop, env={"DISPLAY": None})
+    check("windows on a file without a display", [GAME], 1, "", nodesktop,
+          env={"DISPLAY": None})
+    if companion:
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        p = subprocess.run(runner + [os.path.join(bindir, "corvtune.exe")], cwd=work, env=env,
+                           capture_output=True, timeout=120)
+        err = b"\n".join(l for l in p.stderr.split(b"\n") if not l.startswith(b"wine:")
+                         and b"fixme:" not in l and b"err:" not in l).decode()
+        if p.returncode != 1 or err != nodesktop:
+            fail(f"corvtune.exe without a display: {p.returncode} {p.stderr!r}")
+        else:
+            print("ok: corvtune.exe without a display")
 
 # restore: what it would put back, then the stock bytes back after the
 # changes above, the remembered values gone, the remembered file kept.
