@@ -3,6 +3,8 @@
 // instruction texts, the open dialog and the About box. UTF-8, no toolkit,
 // so both front-ends share them.
 
+#include <string>
+
 namespace cvt::text {
 
 // The title of the application, and so of its message boxes.
@@ -86,11 +88,19 @@ inline constexpr const char* InstructionLines[] = {
 inline constexpr const char* AboutCaption = "About the Corvtune Utility";
 inline constexpr const char* AboutProductName = "Corvane 3D Graphics Tweak Utility";
 inline constexpr const char* AboutVersion = "Version: 04ZUZ01";
+// The line the About box shows: AboutVersion and this release's number,
+// "Version: 04ZUZ01 (release 1.0.0)".
+inline std::string aboutVersionLine(const char* release)
+{
+    return std::string(AboutVersion) + " (release " + release + ")";
+}
 inline constexpr const char* AboutDescription =
     "A fine little utility for improving the viewing\ndistance of Emberfell ground objects.";
 inline constexpr const char* AboutMakers = "The Corvtune developers";
+// The program has no web page of its own: the hint leads to the README
+// that comes with every copy.
 inline constexpr const char* AboutWebHint =
-    "Visit our web page for news and more tweaks: https://corvtune.example.org";
+    "For news and more tweaks, read the README that came with the program.";
 inline constexpr const char* AboutOk = "OK";
 
 

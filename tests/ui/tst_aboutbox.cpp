@@ -2,6 +2,7 @@
 // on every window use the rounded aqua style.
 
 #include "common/windowtexts.h"
+#include "corvversion.h"
 #include "ui/qt/widgets/aboutbox.h"
 #include "ui/qt/widgets/hintstyle.h"
 
@@ -74,9 +75,16 @@ void TestAboutBox::showsTheProductAndClosesWithOk()
     QStringList lines;
     for (QLabel* label : box.findChildren<QLabel*>())
         lines << label->text();
-    for (const char* line : {cvt::text::AboutVersion, cvt::text::AboutDescription,
-                             cvt::text::AboutMakers, cvt::text::AboutWebHint})
+    for (const char* line : {cvt::text::AboutDescription, cvt::text::AboutMakers,
+                             cvt::text::AboutWebHint})
         QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
+    // The version the box always showed, and beside it this release's.
+    QVERIFY2(lines.contains(QStringLiteral("Version: 04ZUZ01 (release " CORV_VERSION ")")),
+             qPrintable(lines.join(" | ")));
+    // No made-up address: the program has no web page, and a reserved
+    // example address answers no one.
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains("example.") && !line.contains("http"), qPrintable(line));
 
     // Run it modally, as the window does, and press OK.
     QTimer::singleShot(0, &box, [&box] {

@@ -5,6 +5,7 @@
 #include "app/qt/startup.h"
 #include "common/datafilepath.h"
 #include "common/windowtexts.h"
+#include "corvversion.h"
 #include "fakedialogs.h"
 #include "objdata/categories.h"
 #include "support/testfiles.h"
@@ -396,11 +397,10 @@ void AccessibilityTest::aboutBoxTextsAndKeys()
     cvt::ui::Dialogs().execModal(box);
     QVERIFY(shown);
     QVERIFY(!box.isVisible());
-    for (const char* t : {cvt::text::AboutProductName, cvt::text::AboutVersion,
-                          cvt::text::AboutDescription, cvt::text::AboutMakers,
-                          cvt::text::AboutWebHint})
+    for (const char* t : {cvt::text::AboutProductName, cvt::text::AboutDescription,
+                          cvt::text::AboutMakers, cvt::text::AboutWebHint})
         QVERIFY2(texts.contains(fromUtf8(t)), t);
-    QVERIFY(texts.contains("Version: 04ZUZ01"));
+    QVERIFY(texts.contains("Version: 04ZUZ01 (release " CORV_VERSION ")"));
 }
 
 void AccessibilityTest::errorBoxIsReadAndClosedWithEnter()

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/errortexts.h"
 #include "common/windowtexts.h"
+#include "corvversion.h"
 #include "ui/description/layout.h"
 #include "ui/win32/application.h"
 #include "ui/win32/errorbox.h"
@@ -27,14 +28,14 @@ const auto& style = layout::AboutBox;
 constexpr int Width = 470, CaptionHeight = 20, Margin = 16;
 
 struct Line {
-    const char* text;
+    std::string text;
     int top, height;
     int font;  // 0 normal, 1 name, 2 hint
 };
 // Below the caption band; the description has two rows.
-constexpr Line Lines[] = {
+const Line Lines[] = {
     {text::AboutProductName, 34, 30, 1},
-    {text::AboutVersion, 70, 16, 0},
+    {text::aboutVersionLine(CORV_VERSION), 70, 16, 0},
     {text::AboutDescription, 90, 30, 0},
     {text::AboutMakers, 136, 16, 0},
     {text::AboutWebHint, 156, 30, 2},

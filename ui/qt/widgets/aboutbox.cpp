@@ -1,6 +1,7 @@
 #include "ui/qt/widgets/aboutbox.h"
 
 #include "common/windowtexts.h"
+#include "corvversion.h"
 #include "ui/qt/widgets/captionband.h"
 #include "ui/qt/widgets/layoutqt.h"
 #include "ui/qt/widgets/styledform.h"
@@ -64,7 +65,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     nameRow->addWidget(name, 1);
     body->addLayout(nameRow);
 
-    body->addWidget(textLine(text::AboutVersion, this));
+    body->addWidget(textLine(text::aboutVersionLine(CORV_VERSION).c_str(), this));
     body->addWidget(textLine(text::AboutDescription, this));
 
     auto* rule = new QFrame(this);
