@@ -41,18 +41,17 @@ private slots:
         QCOMPARE(form.SL1->text(), QString("Directory in use"));
     }
 
-    // Each category label shows its whole word inside its border. The
+    // Each category label shows its whole caption inside its border. The
     // label is painted again, much wider and with the text in a colour of
-    // its own, to find the text's last column. "Air Defenses" is wider than
-    // its label at this font whatever the indent, and is cut.
+    // its own, to find the text's last column.
     void categoryLabelsShowTheirWholeText()
     {
         cvt::test::TempDir dir;
         TForm2 form{cvt::IniStore(dir.file("cvtk.INI"))};
         int checked = 0;
         for (const auto* label : form.findChildren<cvt::ui::Label3D*>()) {
-            if (label->width() > 150 || label->text() == "Air Defenses")
-                continue;  // the group captions, and the one that cannot fit
+            if (label->width() > 150)
+                continue;  // the group captions
             cvt::ui::Label3D wide(label->text());
             QPalette palette = wide.palette();
             palette.setColor(QPalette::WindowText, Qt::red);
@@ -73,7 +72,7 @@ private slots:
                                     .arg(label->text()).arg(last).arg(label->width())));
             ++checked;
         }
-        QCOMPARE(checked, 7);
+        QCOMPARE(checked, 8);
     }
 
     void menuHasItsTopLevelCommands()

@@ -167,7 +167,7 @@ void TestMainWindow::rowsSitWhereTheyBelong()
         {"LMDDrawEdge6", {8, 56, 209, 41}, "all Vehicals displays", "LMDLabel2", "Vehicals",
          {16, 64, 89, 25}, "LMDSpinEdit6", {144, 64}},
         {"LMDDrawEdge7", {8, 96, 209, 41}, "all Air Defense units", "LMDLabel3", "Air Defenses",
-         {16, 104, 89, 25}, "LMDSpinEdit7", {144, 104}},
+         {16, 104, 109, 25}, "LMDSpinEdit7", {144, 104}},
         {"LMDDrawEdge8", {8, 136, 209, 41}, "all Ground Units", "LMDLabel4", "Ground Forces",
          {16, 144, 129, 25}, "LMDSpinEdit8", {144, 144}},
         {"LMDDrawEdge1", {216, 16, 209, 41}, "all Buildings", "LMDLabel5", "Buildings",

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -921,6 +922,83 @@ TEST(Win32Dpi, GeometryAtThisDpi)
         EXPECT_EQ(buttons.bottom, edit.bottom);
         EXPECT_EQ(buttons.left, edit.right);
         EXPECT_GT(buttons.right - buttons.left, 0);
+    }
+
+    // What is on screen, read back pixel by pixel.
+    RedrawWindow(form2.hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    cvt::win::processPendingMessages();
+    const auto dark = [](COLORREF c) {
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+    };
+
+    // Each number sits in the middle of its field, not at the top of it:
+    // the middle of its ink is the middle of the box inside the border.
+    for (std::size_t i = 0; i < cvt::CategoryCount; ++i) {
+        SCOPED_TRACE(cvt::Categories[i].label);
+        HWND edit = form2.field(i)->edit();
+        RECT box;
+        GetWindowRect(edit, &box);
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        const int border = GetSystemMetrics(SM_CYEDGE);
+        HDC dc = GetWindowDC(edit);
+        int first = -1, last = -1;
+        for (int y = border; y < h - border; ++y)
+            for (int x = border; x < w - border; ++x)
+                if (dark(GetPixel(dc, x, y))) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        ReleaseDC(edit, dc);
+        ASSERT_GE(first, 0) << "no number drawn";
+        // Figures have no descenders: their ink is the line's upper part,
+        // which puts its middle a little above the line's.
+        const double inkMiddle = (first + last) / 2.0, boxMiddle = (h - 1) / 2.0;
+        EXPECT_LE(std::abs(inkMiddle - boxMiddle), s(2)) << "ink rows " << first << ".." << last
+                                                         << " of " << h;
+    }
+
+    // Every frame shows its inner edge whole on all four sides, where the
+    // next row's frame and the groups below meet it as well.
+    HDC clientDc = GetDC(form2.hwnd());
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT), shade = GetSysColor(COLOR_3DSHADOW);
+    for (const layout::Control& c : layout::Form2.controls) {
+        if (c.kind != layout::Kind::EdgeFrame)
+            continue;
+        SCOPED_TRACE(c.name);
+        const RECT r = cvt::win::scaled(c.rect, dpi);
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        EXPECT_EQ(GetPixel(clientDc, midX, r.top + 1), light) << "top";
+        EXPECT_EQ(GetPixel(clientDc, r.left + 1, midY), light) << "left";
+        EXPECT_EQ(GetPixel(clientDc, midX, r.bottom - 2), shade) << "bottom";
+        EXPECT_EQ(GetPixel(clientDc, r.right - 2, midY), shade) << "right";
+    }
+    ReleaseDC(form2.hwnd(), clientDc);
+
+    // Each category label shows its whole caption: from the indent to the
+    // last letter's ink (its advance less the room after it), inside the
+    // label's window, which cuts off whatever lies beyond.
+    for (const layout::Control& c : layout::Form2.controls) {
+        if (c.kind != layout::Kind::Label3D)
+            continue;
+        SCOPED_TRACE(c.text);
+        HWND label = form2.control(c.name);
+        RECT lr;
+        GetWindowRect(label, &lr);
+        HDC dc = GetDC(label);
+        HFONT font = cvt::win::createFont(*c.font, dpi);
+        HGDIOBJ old = SelectObject(dc, font);
+        const std::wstring caption = cvt::widen(c.text);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &extent);
+        ABC last{};
+        ASSERT_TRUE(GetCharABCWidthsW(dc, caption.back(), caption.back(), &last));
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(label, dc);
+        EXPECT_LE(s(layout::Label3DTextIndent) + extent.cx - last.abcC, lr.right - lr.left);
     }
 
     // The caption band fills the caption, whose height the system gives at

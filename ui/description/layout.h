@@ -231,7 +231,9 @@ inline constexpr Size RangeFieldSize{65, 25};
 inline constexpr std::array<CategoryRow, CategoryCount> CategoryRows{{
     {"LMDDrawEdge5", {8, 16}, "LMDLabel1", {16, 24, 89, 25}, {144, 24}},      // Aircraft
     {"LMDDrawEdge6", {8, 56}, "LMDLabel2", {16, 64, 89, 25}, {144, 64}},      // Vehicals
-    {"LMDDrawEdge7", {8, 96}, "LMDLabel3", {16, 104, 89, 25}, {144, 104}},    // Air Defenses
+    // Air Defenses: its caption needs more than the 89 pixels of its
+    // neighbours at this font; the label reaches towards its field instead.
+    {"LMDDrawEdge7", {8, 96}, "LMDLabel3", {16, 104, 109, 25}, {144, 104}},   // Air Defenses
     {"LMDDrawEdge8", {8, 136}, "LMDLabel4", {16, 144, 129, 25}, {144, 144}},  // Ground Forces
     {"LMDDrawEdge1", {216, 16}, "LMDLabel5", {224, 24, 89, 25}, {352, 24}},   // Buildings
     {"LMDDrawEdge2", {216, 56}, "LMDLabel6", {224, 64, 89, 25}, {352, 64}},   // Explosions

@@ -84,7 +84,7 @@ private:
     void createToolTips();
     void placeToolRects();
     void layoutControls();
-    void keepFieldsOverLabels();
+    void keepOverlapsOnTop();
     void fitClientArea();
     void centreOnScreen();
     void paintCaption();

@@ -58,20 +58,30 @@ void Form::layoutControls()
     for (const layout::Control& c : described_.controls)
         if ((c.flags & layout::GrowsToFit) && control(c.name))
             setLabelText(c.name, windowText(control(c.name)));
-    keepFieldsOverLabels();
+    keepOverlapsOnTop();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 // Where a raised label and a range field overlap (a label's bevel reaching
-// into the next field's border), the field is on top, as in the design. The
-// label stays before its field in the window order, which is what names the
-// field for a screen reader, so the window order cannot do it: the label's
-// window leaves that part out instead, and neither paints nor clips it.
-void Form::keepFieldsOverLabels()
+// into the next field's border), the field is on top, as in the design; so
+// are the category frames' edges where the two groups below reach up into
+// them (by a pixel at 96 dpi, two at 144). The label stays before its field
+// in the window order, which is what names the field for a screen reader,
+// and the frames are no windows but the form's painting, so the window
+// order cannot do it: the lower window leaves that part out instead, and
+// neither paints nor clips it.
+void Form::keepOverlapsOnTop()
 {
-    for (const layout::Control& label : described_.controls) {
-        HWND l = control(label.name);
-        if (label.kind != layout::Kind::Label3D || !l)
+    for (const layout::Control& under : described_.controls) {
+        layout::Kind over;
+        if (under.kind == layout::Kind::Label3D)
+            over = layout::Kind::RangeField;
+        else if (under.kind == layout::Kind::CheckGroup || under.kind == layout::Kind::GroupBox)
+            over = layout::Kind::EdgeFrame;
+        else
+            continue;
+        HWND l = control(under.name);
+        if (!l)
             continue;
         RECT lr;
         GetWindowRect(l, &lr);
@@ -79,7 +89,7 @@ void Form::keepFieldsOverLabels()
         HRGN shape = CreateRectRgn(0, 0, lr.right - lr.left, lr.bottom - lr.top);
         bool cut = false;
         for (const layout::Control& c : described_.controls) {
-            if (c.kind != layout::Kind::RangeField)
+            if (c.kind != over)
                 continue;
             const RECT fr = designRect(c);
             RECT overlap;

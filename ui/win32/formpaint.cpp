@@ -91,11 +91,21 @@ void Form::paintCaption()
 
 void Form::paintFrames(HDC dc)
 {
+    // Neighbouring frames share their outer line (one design pixel, two at
+    // 150 %, and more when scaled further): every outer line first, then
+    // every inner one, so each frame keeps its inner edge whole whichever
+    // neighbour is painted after it.
+    for (const UINT edge : {UINT(BDR_RAISEDOUTER), UINT(BDR_RAISEDINNER)})
+        for (const layout::Control& c : described_.controls)
+            if (c.kind == layout::Kind::EdgeFrame) {
+                RECT r = designRect(c);
+                if (edge == BDR_RAISEDINNER)
+                    InflateRect(&r, -1, -1);
+                DrawEdge(dc, &r, edge, BF_RECT);
+            }
     for (const layout::Control& c : described_.controls) {
         RECT r = designRect(c);
-        if (c.kind == layout::Kind::EdgeFrame) {
-            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-        } else if (c.kind == layout::Kind::BevelLine) {
+        if (c.kind == layout::Kind::BevelLine) {
             // Raised: a light line over a dark one.
             RECT line = r;
             line.bottom = line.top + 1;

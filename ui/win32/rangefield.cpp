@@ -91,6 +91,13 @@ RangeField::~RangeField()
 void RangeField::place(const RECT& r, HFONT font, int dpi)
 {
     SendMessageW(edit_, WM_SETFONT, WPARAM(font), FALSE);
+    HDC dc = GetDC(edit_);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(edit_, dc);
+    lineHeight_ = int(tm.tmHeight);
     // Both inside the field's rectangle: the spin buttons take their width
     // from the right of it and the edit box has the rest. Left to itself,
     // the up-down control lays itself over the edit box's border, and the
@@ -98,6 +105,32 @@ void RangeField::place(const RECT& r, HFONT font, int dpi)
     const int buttons = std::min<int>(MulDiv(SpinButtonsWidth, dpi, 96), (r.right - r.left) / 2);
     MoveWindow(edit_, r.left, r.top, r.right - r.left - buttons, r.bottom - r.top, TRUE);
     MoveWindow(upDown_, r.right - buttons, r.top, buttons, r.bottom - r.top, TRUE);
+    // The line's height may have changed with the font at the same size.
+    SetWindowPos(edit_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The bands above and below the number's line, inside the border, in the
+// box's own background.
+void RangeField::paintMargins(HWND hwnd)
+{
+    RECT window, client;
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    const int border = client.left;  // only the height was changed
+    const int height = window.bottom - window.top;
+    HDC dc = GetWindowDC(hwnd);
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(hwnd), WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(hwnd)));
+    if (!brush)
+        brush = GetSysColorBrush(COLOR_WINDOW);
+    const RECT above{client.left, border, client.right, client.top};
+    const RECT below{client.left, client.bottom, client.right, height - border};
+    FillRect(dc, &above, brush);
+    FillRect(dc, &below, brush);
+    ReleaseDC(hwnd, dc);
 }
 
 std::wstring RangeField::text() const
@@ -153,6 +186,31 @@ LRESULT CALLBACK RangeField::upDownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 LRESULT RangeField::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
+    case WM_NCCALCSIZE: {
+        // A one-line edit box writes its line at the top of its client
+        // area, and the field is taller than the line at every scale: the
+        // client area becomes the line, in the middle, and the rest is
+        // painted as margin, so the number sits centred.
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        RECT& client = wp ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0]
+                          : *reinterpret_cast<RECT*>(lp);
+        const int spare = int(client.bottom - client.top) - lineHeight_;
+        if (lineHeight_ > 0 && spare > 1) {
+            client.top += spare / 2;
+            client.bottom = client.top + lineHeight_;
+        }
+        return r;
+    }
+    case WM_NCPAINT: {
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        paintMargins(hwnd);
+        return r;
+    }
+    case WM_NCHITTEST: {
+        // A click in the margin is a click in the box.
+        const LRESULT hit = DefSubclassProc(hwnd, msg, wp, lp);
+        return hit == HTBORDER || hit == HTNOWHERE ? HTCLIENT : hit;
+    }
     case WM_KEYDOWN:
         switch (wp) {
         case VK_UP: stepBy(rules.lineStep); return 0;

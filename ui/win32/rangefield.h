@@ -50,11 +50,13 @@ private:
     LRESULT editMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT upDownMessage(HWND, UINT, WPARAM, LPARAM);
     std::wstring text() const;
+    void paintMargins(HWND hwnd);
 
     HWND edit_ = nullptr;
     HWND upDown_ = nullptr;
     int wheelRemainder_ = 0;
     int heldDirection_ = 0;  // +1 up, -1 down while a spin button is held
+    int lineHeight_ = 0;     // of the number's font, in pixels
 };
 
 // Reads a whole signed 32-bit decimal number: an optional sign and digits,
