@@ -6,6 +6,7 @@
 #include "common/clitexts.h"
 #include "common/errors.h"
 #include "common/errortexts.h"
+#include "common/presettexts.h"
 #include "corvversion.h"
 #include "objdata/commands.h"
 #include "objdata/summary.h"
@@ -31,6 +32,8 @@ const char* helpOf(Parsed::Command command)
         return text::KeepCopyHelp;
     case Parsed::Command::Help:
         return text::HelpHelp;
+    case Parsed::Command::Preset:
+        return text::PresetHelp;
     default:
         return text::HelpText;
     }
@@ -129,6 +132,9 @@ Outcome runCommand(const std::vector<std::string>& args, Console& console,
         case Parsed::Command::KeepCopy:
             outcome.status =
                 runKeepCopy(p, dataFileFor(p.file, settings, subject), console, settings);
+            return outcome;
+        case Parsed::Command::Preset:
+            outcome.status = runPreset(p, console, settings);
             return outcome;
         }
     } catch (const FileError& e) {

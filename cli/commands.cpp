@@ -10,6 +10,7 @@
 #include "common/errortexts.h"
 #include "objdata/commands.h"
 #include "objdata/datafilelocation.h"
+#include "objdata/presets.h"
 #include "objdata/startvalues.h"
 #include "objdata/summary.h"
 #include "platform/fileio.h"
@@ -121,8 +122,11 @@ int runSet(const Parsed& p, const std::string& dataFile, Console& console,
     for (const Assignment& a : p.assignments)
         values.ranges[a.category] = a.feet;
     values.option = p.flash;
-    const CommandResult result = setValues(
-        dataFile, values, settings, {.withoutCopy = p.noBackup, .dryRun = p.dryRun});
+    const ChangeOptions options{.withoutCopy = p.noBackup, .dryRun = p.dryRun};
+    const CommandResult result =
+        p.preset ? applyPreset(dataFile, *p.preset, values,
+                               presetsFilePath(settings.folder()), settings, options)
+                 : setValues(dataFile, values, settings, options);
     if (result.copyRenewed && !p.dryRun)
         note(console, text::CopyRenewedNote);
     report(p, console, {ChangeReport::Command::Set, dataFile, result, p.dryRun});

@@ -34,4 +34,8 @@ int runRestore(const Parsed& p, const std::string& dataFile, Console& console,
 int runKeepCopy(const Parsed& p, const std::string& dataFile, Console& console,
                 const IniStore& settings);
 
+// preset list/show/save/delete/export/import; the presets live beside the
+// settings file.
+int runPreset(const Parsed& p, Console& console, const IniStore& settings);
+
 }  // namespace cvt::cli

@@ -3,6 +3,7 @@
 #include "cli/names.h"
 #include "common/clitexts.h"
 #include "common/errortexts.h"
+#include "common/presettexts.h"
 #include "objdata/categories.h"
 
 #include <algorithm>
@@ -85,6 +86,8 @@ constexpr Option Yes{"--yes", 'y', false};
 constexpr Option NoBackup{"--no-backup", 0, false};
 constexpr Option DryRun{"--dry-run", 'n', false};
 constexpr Option Quiet{"--quiet", 'q', false};
+constexpr Option PresetName{"--preset", 0, true};
+constexpr Option NewName{"--name", 0, true};
 
 std::vector<Option> optionsOf(Command command)
 {
@@ -92,7 +95,9 @@ std::vector<Option> optionsOf(Command command)
     case Command::Show:
         return {File, Json, Help};
     case Command::Set:
-        return {File, Flash, NoBackup, DryRun, Quiet, Json, Help};
+        return {File, PresetName, Flash, NoBackup, DryRun, Quiet, Json, Help};
+    case Command::Preset:
+        return {File, NewName, Json, Help};
     case Command::Restore:
         return {File, Yes, DryRun, Quiet, Json, Help};
     case Command::KeepCopy:
@@ -118,6 +123,8 @@ std::optional<Command> commandNamed(std::string_view word)
         return Command::Use;
     if (word == "keep-copy")
         return Command::KeepCopy;
+    if (word == "preset")
+        return Command::Preset;
     return std::nullopt;
 }
 
@@ -135,12 +142,14 @@ void split(const std::vector<std::string>& words, Command command, std::vector<G
     // Static: what is given points into it.
     static const std::vector<Option> all[] = {
         optionsOf(Command::Windows), optionsOf(Command::Use),     optionsOf(Command::Show),
-        optionsOf(Command::Set),     optionsOf(Command::Restore), optionsOf(Command::KeepCopy)};
+        optionsOf(Command::Set),     optionsOf(Command::Restore), optionsOf(Command::KeepCopy),
+        optionsOf(Command::Preset)};
     const std::vector<Option>& known = all[command == Command::Use        ? 1
                                            : command == Command::Show     ? 2
                                            : command == Command::Set      ? 3
                                            : command == Command::Restore  ? 4
                                            : command == Command::KeepCopy ? 5
+                                           : command == Command::Preset   ? 6
                                                                           : 0];
     const char* usage = usageOf(command);
     auto unknown = [&](const std::string& word) {
@@ -207,6 +216,8 @@ const char* usageOf(Command command)
         return text::UseUsage;
     case Command::KeepCopy:
         return text::KeepCopyUsage;
+    case Command::Preset:
+        return text::PresetUsage;
     default:
         return text::UsageLine;
     }
@@ -214,8 +225,8 @@ const char* usageOf(Command command)
 
 const std::vector<std::string>& commandNames()
 {
-    static const std::vector<std::string> names{"use", "show", "set", "restore", "keep-copy",
-                                                "help"};
+    static const std::vector<std::string> names{"use",       "show",   "set", "restore",
+                                                "keep-copy", "preset", "help"};
     return names;
 }
 
@@ -241,6 +252,54 @@ Parsed parseHelp(const std::vector<std::string>& words)
         p.helpOf = *command == Command::Help ? Command::Windows : *command;
     }
     return p;
+}
+
+using Action = Parsed::PresetAction;
+
+// preset ACTION and what it needs: each action takes its own operands and
+// only the options that mean something to it.
+void parsePresetAction(Parsed& p, const std::vector<std::string>& operands)
+{
+    struct Known {
+        std::string_view word;
+        Action action;
+        size_t operands;
+        bool json, file, name;
+    };
+    static constexpr Known actions[] = {
+        {"list", Action::List, 0, true, false, false},
+        {"show", Action::Show, 1, true, false, false},
+        {"save", Action::Save, 1, false, true, false},
+        {"delete", Action::Delete, 1, false, false, false},
+        {"export", Action::Export, 2, false, false, false},
+        {"import", Action::Import, 1, false, false, true},
+    };
+    if (operands.empty())
+        throw UsageFailure{text::PresetNeedsAction, text::PresetUsage};
+    const auto known = std::find_if(std::begin(actions), std::end(actions),
+                                    [&](const Known& k) { return k.word == operands.front(); });
+    if (known == std::end(actions)) {
+        std::vector<std::string> words;
+        for (const Known& k : actions)
+            words.emplace_back(k.word);
+        throw UsageFailure{text::notAPresetAction(shown(operands.front()),
+                                                  nearestName(operands.front(), words)),
+                           text::PresetUsage};
+    }
+    p.presetAction = known->action;
+    p.presetArgs.assign(operands.begin() + 1, operands.end());
+    if (p.presetArgs.size() > known->operands)
+        throw UsageFailure{text::unexpectedArgument(shown(p.presetArgs[known->operands])),
+                           text::PresetUsage};
+    if (p.presetArgs.size() < known->operands)
+        throw UsageFailure{text::presetActionNeeds(std::string(known->word)), text::PresetUsage};
+    for (const std::string& a : p.presetArgs)
+        if (a.empty())
+            throw UsageFailure{text::PresetArgumentEmpty, text::PresetUsage};
+    if ((p.json && !known->json) || (p.file && !known->file) || (p.newName && !known->name)) {
+        const char* option = p.json && !known->json ? "--json" : p.file && !known->file ? "--file" : "--name";
+        throw UsageFailure{text::unexpectedArgument(option), text::PresetUsage};
+    }
 }
 
 }  // namespace
@@ -313,6 +372,10 @@ Parsed parse(const std::vector<std::string>& args)
             p.dryRun = true;
         } else if (g.option->name == Quiet.name) {
             p.quiet = true;
+        } else if (g.option->name == PresetName.name || g.option->name == NewName.name) {
+            if (g.value->empty())
+                throw UsageFailure{text::optionNeedsValue(std::string(g.option->name)), usage};
+            (g.option->name == NewName.name ? p.newName : p.preset) = g.value;
         } else if (g.option->name == Flash.name) {
             const std::string value = lowerAscii(*g.value);
             const auto number = wholeNumber(value);
@@ -350,10 +413,13 @@ Parsed parse(const std::vector<std::string>& args)
             given[a.category] = &word;
             p.assignments.push_back(std::move(a));
         }
-        if (p.assignments.empty() && !p.flash)
+        if (p.assignments.empty() && !p.flash && !p.preset)
             throw UsageFailure{text::NothingToSet, usage};
         break;
     }
+    case Command::Preset:
+        parsePresetAction(p, operands);
+        break;
     default:
         if (!operands.empty())
             throw UsageFailure{text::unexpectedArgument(shown(operands.front())), usage};

@@ -26,7 +26,7 @@ struct Assignment {
 };
 
 struct Parsed {
-    enum class Command { Windows, Help, Version, Use, Show, Set, Restore, KeepCopy } command =
+    enum class Command { Windows, Help, Version, Use, Show, Set, Restore, KeepCopy, Preset } command =
         Command::Windows;
     // With Help: the command whose help is asked for; Windows for the
     // program's, Help for that of "help" itself.
@@ -42,6 +42,13 @@ struct Parsed {
     // The option's value: on 1, off 0, or a number as the settings file
     // holds it (the window's Save run as administrator passes it on).
     std::optional<int32_t> flash;
+    // set --preset NAME: the preset the values given win over.
+    std::optional<std::string> preset;
+    // preset ACTION [NAME] [FILE], and import's --name.
+    enum class PresetAction { List, Show, Save, Delete, Export, Import } presetAction =
+        PresetAction::List;
+    std::vector<std::string> presetArgs;
+    std::optional<std::string> newName;
 };
 
 // Throws UsageFailure.

@@ -16,7 +16,7 @@ inline constexpr const char* ProgramName = "corvtune";
 std::string versionLine(const char* version);
 
 inline constexpr const char* UsageLine =
-    "Usage: corvtune [PATH | use | show | set | restore | keep-copy | --help | --version]";
+    "Usage: corvtune [PATH | use | show | set | restore | keep-copy | preset | --help | --version]";
 inline constexpr const char* UseUsage = "Usage: corvtune use PATH";
 inline constexpr const char* ShowUsage = "Usage: corvtune show [--file PATH] [--json]";
 inline constexpr const char* SetUsage =
@@ -36,6 +36,7 @@ inline constexpr const char* HelpText =
     "       corvtune set [OPTION...] [CATEGORY=FEET...] [--flash on|off]\n"
     "       corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]\n"
     "       corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]\n"
+    "       corvtune preset list|show|save|delete|export|import ...\n"
     "       corvtune help [COMMAND] | --help | --version\n"
     "\n"
     "Sets how far Corvane 3D draws its objects at full detail, in the game's\n"
@@ -56,6 +57,9 @@ inline constexpr const char* HelpText =
     "             from the copy kept before the first change; asks first\n"
     "  keep-copy  keeps the data file as it is now as the copy Restore puts back\n"
     "             (after a game patch); asks before it replaces a copy\n"
+    "  preset     lists, shows, saves, deletes, exports and imports presets: named\n"
+    "             sets of the eight ranges and the impact flashes (set --preset\n"
+    "             applies one)\n"
     "  help       this text; with COMMAND, that command's options\n"
     "\n"
     "Without --file, the commands use the remembered data file.\n"
@@ -107,6 +111,8 @@ inline constexpr const char* SetHelp =
     "flashes, as ticking or clearing the window's option does. Before the first\n"
     "change to a data file, a copy of it is kept for restore. Prints each change,\n"
     "the range most records held before and the range now, and where the copy is.\n"
+    "With --preset, the preset's values are set (see corvtune preset --help); the\n"
+    "categories and --flash given win over them.\n"
     "\n"
     "CATEGORY is one of aircraft, vehicals (or vehicles), air-defenses,\n"
     "ground-forces, buildings, explosions, smoke, fire (any case), or its\n"
@@ -116,6 +122,7 @@ inline constexpr const char* SetHelp =
     "\n"
     "Options:\n"
     "  --file PATH      the data file to use instead of the remembered one\n"
+    "  --preset NAME    the preset to apply, built in or yours\n"
     "  --flash on|off   \"Reduce bullet impact flashes\" ticked or not\n"
     "  --no-backup      change the data file even when no copy can be kept\n"
     "  -n, --dry-run    print what would change, and change nothing\n"

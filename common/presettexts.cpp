@@ -72,4 +72,39 @@ std::string presetUnreadable(const std::string& path)
     return "Unable to read " + path;
 }
 
+std::string notAPresetAction(const std::string& what, const std::optional<std::string>& suggestion)
+{
+    return "\"" + what + "\" is not a preset action (list, show, save, delete, export, import)" +
+           (suggestion ? ": did you mean \"" + *suggestion + "\"?" : std::string());
+}
+
+std::string presetActionNeeds(const std::string& action)
+{
+    if (action == "export")
+        return "preset export needs a preset's NAME and the FILE to write";
+    if (action == "import")
+        return "preset import needs the FILE to read";
+    return "preset " + action + " needs a preset's NAME";
+}
+
+std::string presetSaved(const std::string& name, const std::string& file)
+{
+    return "Saved the preset \"" + name + "\" in " + file;
+}
+
+std::string presetDeleted(const std::string& name)
+{
+    return "Deleted the preset \"" + name + "\"";
+}
+
+std::string presetExported(const std::string& name, const std::string& file)
+{
+    return "Exported the preset \"" + name + "\" to " + file;
+}
+
+std::string presetImported(const std::string& name)
+{
+    return "Imported the preset \"" + name + "\"";
+}
+
 }  // namespace cvt::text

@@ -220,7 +220,7 @@ def values_in_ini():
     return re.sub(r"(?m)^(?:(?:copy|changed|file)\.[0-9a-f]{16}|valuesof)=.*\n", "", text)
 
 
-USAGE = "Usage: corvtune [PATH | use | show | set | restore | keep-copy | --help | --version]\n"
+USAGE = "Usage: corvtune [PATH | use | show | set | restore | keep-copy | preset | --help | --version]\n"
 USE_USAGE = "Usage: corvtune use PATH\n"
 RESTORE_USAGE = "Usage: corvtune restore [--file PATH] [--yes] [--dry-run] [--quiet] [--json]\n"
 KEEP_USAGE = "Usage: corvtune keep-copy [--file PATH] [--yes] [--quiet] [--json]\n"
