@@ -191,7 +191,7 @@ def settings_lies(ini_text, data):
 
 def copy_records(ini_text):
     """The settings file's record of where each copy came from: "game", or
-    "found YYYY-MM-DD"."""
+    "found YYYY-MM-DD", then the number of the copy's bytes."""
     records = {}
     in_settings = False
     for line in (ini_text or "").splitlines():
@@ -467,7 +467,7 @@ def check_state(where, layout, data, files, settled=False):
     # and a record of the game's own values must hold them.
     records = copy_records(layout.ini())
     if layout.copies() and settled:
-        check("origin", records and all(v == "game" for v in records.values()),
+        check("origin", records and all(v.split()[0] == "game" for v in records.values()),
               f"{where}: the copy of the game's own bytes is recorded as {records or 'nothing'}")
     lies = settings_lies(layout.ini(), data)
     check("honest", not lies, f"{where}: cvtk.INI claims {'; '.join(lies)}")

@@ -125,7 +125,11 @@ void TestCommandLine::setOfEveryValueLeavesWhatTheWindowsSaveLeaves()
         for (size_t at; (at = text.find(number, from)) != std::string::npos;
              from = at + number.size())
             out.append(text, from, at - from).append("N");
-        return out.append(text, from);
+        out.append(text, from);
+        // The line that names the file by its number on the volume differs too.
+        if (const size_t line = out.find("\nfile."); line != std::string::npos)
+            out.erase(line, out.find('\n', line + 1) - line);
+        return out;
     };
     for (const char* file : {"/objdat.dat", "/cvtk.INI", "/objdat.dat.original"})
         QVERIFY2(withoutNumber("cli", file) == withoutNumber("window", file), file);
