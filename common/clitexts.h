@@ -209,10 +209,6 @@ inline constexpr const char* NoBackupHint =
 // `fileArgument`: " --file PATH", quoted for the shell, when the player
 // named the file; empty otherwise.
 std::string keepCopyHint(const std::string& fileArgument);
-// set kept a new copy because the old one no longer fitted the file.
-inline constexpr const char* CopyRenewedNote =
-    "The game changed the data file since its copy was kept; the file as it was before "
-    "this change is now the copy.";
 // keep-copy of a file its copy already holds.
 inline constexpr const char* KeepCopyNothingToDo =
     "The copy already holds the data file as it is now; nothing was changed.";

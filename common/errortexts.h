@@ -56,6 +56,11 @@ inline constexpr const char* CopyOfGameValues = "the game's own values";
 std::string copyAsFound(const std::string& date);
 // "the data file as found on 2026-12-16, after the game changed it"
 std::string copyAfterGameChanged(const std::string& date);
+// A change kept a new copy because the old one no longer fitted the file:
+// set says it, and the windows show it after the change.
+inline constexpr const char* CopyRenewedNote =
+    "The game changed the data file since its copy was kept; the file as it was before "
+    "this change is now the copy.";
 // The data file changed size or lost bytes while Restore read it.
 inline constexpr const char* DataFileChangedWhileRead =
     "The data file changed while it was read; nothing was changed";

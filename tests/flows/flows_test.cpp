@@ -257,6 +257,28 @@ TEST(Flows, RefusedRestoreOffersToKeepTheFileAsItIsNow)
     }
 }
 
+// The game updated its file since the copy was kept: the next change keeps
+// the file as it is before that change as the new copy, and says so.
+TEST(Flows, AChangeAfterTheGameUpdatedItsFileSaysTheCopyWasRenewed)
+{
+    for (const Change& c : Changes) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        game.flows.save(Ranges, 1);
+        ASSERT_EQ(game.window.said, Said{});
+        game.update();
+        const std::string updated = game.bytes();
+        c.run(game.flows);
+        EXPECT_EQ(game.window.said, Said{"note: " + std::string(cvt::text::CopyRenewedNote)});
+        EXPECT_EQ(cvt::test::readBytes(cvt::findCopy(game.data, game.ini)->path), updated);
+        EXPECT_NE(game.bytes(), updated);
+
+        game.window.said.clear();
+        c.run(game.flows);
+        EXPECT_EQ(game.window.said, Said{}) << "once only";
+    }
+}
+
 // Refused for want of rights where an administrator could do it: the
 // refusal, then the offer; what the run as administrator ends with is told.
 TEST(Flows, RefusedChangesAreOfferedAsAdministratorOnlyWhereThatHelps)

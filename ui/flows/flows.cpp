@@ -252,11 +252,17 @@ Flows::Changed Flows::runOrElevate(const Command& command, const Arguments& elev
     }
 }
 
+// The game updated its file since the copy was kept, so the change kept
+// the file as it was before it as the new copy: Restore now puts back that.
 // A game already running read its values when it started, and keeps them
 // until it starts again.
 void Flows::tellAfterChange(const Changed& changed)
 {
-    if (changed && platform::anotherProcessWrites(DataFilePath))
+    if (!changed)
+        return;
+    if (changed.result && changed.result->copyRenewed)
+        window_.showNote(text::CopyRenewedNote);
+    if (platform::anotherProcessWrites(DataFilePath))
         window_.showNote(text::SavedWhileInUse);
 }
 
