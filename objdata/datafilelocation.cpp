@@ -16,10 +16,21 @@ namespace {
 // The player's choice of data file, remembered as given (its attributes
 // cleared, as the game needs it writable). Values an older version saved
 // belong to the file the old choice names: said so in the same write, as
-// nothing could tell once the choice is another.
+// nothing could tell once the choice is another. The same choice again
+// changes nothing in the settings.
 void rememberChoice(const IniStore& ini, const std::string& path)
 {
     platform::clearAttributes(path);
+    const std::string before = ini.readString(keys::Section, keys::StartDir, "");
+    if (!before.empty()
+        && knownIdentity(dataFileToEdit(before), ini).key
+               == knownIdentity(dataFileToEdit(path), ini).key) {
+        if (before != path) {
+            const std::vector<StringKey> choice{{keys::StartDir, path}};
+            ini.update(keys::Section, choice, {});
+        }
+        return;
+    }
     std::vector<StringKey> written = tieOlderValues(ini);
     written.push_back({keys::StartDir, path});
     ini.update(keys::Section, written, {});
